@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace 平台 {
+
+// The folder that holds the city file, the report, the databases and the
+// settings: C:\Tovrik\Morvane\ on Windows, $XDG_DATA_HOME/Tovrik/Morvane/
+// elsewhere. Returned without a closing separator.
+QString 数据文件夹();
+
+// Path of a file in the data folder.
+QString 数据文件(const QString &文件名);
+
+// Creates the data folder with its parents; a failure if that is impossible.
+void 确保数据文件夹();
+
+} // namespace 平台

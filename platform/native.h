@@ -1,0 +1,28 @@
+#pragma once
+
+// The few things that differ between Windows and the other systems. Each has
+// one implementation in native_win.cpp and one in native_unix.cpp.
+
+#include "codepage.h"
+
+#include <QString>
+
+namespace 平台::本机 {
+
+// The data folder, without a closing separator.
+QString 数据文件夹路径();
+
+// The program that opens a report when the setting names none.
+QString 默认查看器();
+
+// Starts a program with one argument, not waited for and never through a
+// shell. On Windows its window opens minimized with the focus.
+bool 启动程序(const QString &程序, const QString &参数);
+
+// Name of the locale's character set; empty means the Windows ANSI code page.
+QByteArray 系统代码页名称();
+
+编码结果 编码(const QByteArray &代码页名称, QStringView 文本);
+QString 解码(const QByteArray &代码页名称, QByteArrayView 字节);
+
+} // namespace 平台::本机

@@ -1,0 +1,75 @@
+#include "native.h"
+
+#include "failure.h"
+
+#include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <windows.h>
+
+namespace 平台::本机 {
+
+QString 数据文件夹路径()
+{
+    return QStringLiteral("C:/Tovrik/Morvane");
+}
+
+QString 默认查看器()
+{
+    return QStringLiteral("notepad");
+}
+
+bool 启动程序(const QString &程序, const QString &参数)
+{
+    QProcess process;
+    process.setProgram(程序);
+    process.setArguments({参数});
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
+        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        args->startupInfo->wShowWindow = SW_SHOWMINIMIZED; // minimized, with the focus
+    });
+    return process.startDetached();
+}
+
+QByteArray 系统代码页名称()
+{
+    return {}; // the ANSI code page
+}
+
+编码结果 编码(const QByteArray &代码页名称, QStringView 文本)
+{
+    编码结果 result;
+    if (!代码页名称.isEmpty()) {
+        QStringEncoder encoder(代码页名称.constData());
+        if (!encoder.isValid())
+            throw morvane::Failure(QStringLiteral("不支持的字符集：") + QString::fromLatin1(代码页名称));
+        result.字节 = encoder(文本);
+        result.无损 = !encoder.hasError();
+        return result;
+    }
+    if (文本.isEmpty())
+        return result;
+    const auto *wide = reinterpret_cast<const wchar_t *>(文本.utf16());
+    const int n = int(文本.size());
+    BOOL usedDefault = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide, n, nullptr, 0, "?", &usedDefault);
+    result.字节.resize(size);
+    WideCharToMultiByte(CP_ACP, 0, wide, n, result.字节.data(), size, "?", &usedDefault);
+    result.无损 = !usedDefault;
+    return result;
+}
+
+QString 解码(const QByteArray &代码页名称, QByteArrayView 字节)
+{
+    if (!代码页名称.isEmpty()) {
+        QStringDecoder decoder(代码页名称.constData());
+        if (!decoder.isValid())
+            throw morvane::Failure(QStringLiteral("不支持的字符集：") + QString::fromLatin1(代码页名称));
+        return decoder(字节);
+    }
+    QStringDecoder decoder(QStringDecoder::System);
+    return decoder(字节);
+}
+
+} // namespace 平台::本机

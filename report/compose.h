@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace 生成早报 {
+
+// What the window shows at the moment of a click; the report reads nothing else.
+struct 早报内容
+{
+    QString 日期;   // today in the user's short date format
+    QString 城市;
+    QString 天气;
+    QString 平均气温;
+    QString 最低气温;
+    QString 最高气温;
+    QString 紫外线指数2;
+    QString 感冒指数2;
+    QString 穿衣指数2;
+    std::array<QString, 10> 标题;
+    std::array<QString, 10> 链接;
+    QString 每日一言;
+};
+
+// Headlines whose link has this many characters or more are left out of the
+// linked report (they would not survive being pasted into a chat).
+inline constexpr qsizetype 链接长度上限 = 120;
+
+// The lines of the report, without line ends. Titles and links are written
+// exactly as they are, unescaped.
+QStringList 普通早报行(const 早报内容 &内容);
+QStringList 链接早报行(const 早报内容 &内容);
+
+} // namespace 生成早报

@@ -1,0 +1,30 @@
+#include "write.h"
+
+#include "platform/datafolder.h"
+#include "platform/textfile.h"
+#include "platform/viewer.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace 生成早报 {
+
+QString 早报路径()
+{
+    return 平台::数据文件(QStringLiteral("早报.txt"));
+}
+
+void 写出并打开(const QStringList &行, const 平台::代码页 &页)
+{
+    // Characters outside the code page are written as '?': the report is
+    // still worth having.
+    平台::原子写入(早报路径(), 平台::编码文本行(行, 页).字节);
+    平台::打开报告(早报路径());
+}
+
+QString 今天()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+} // namespace 生成早报

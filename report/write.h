@@ -1,0 +1,20 @@
+#pragma once
+
+#include "compose.h"
+
+#include "platform/codepage.h"
+
+namespace 生成早报 {
+
+// The report file in the data folder.
+QString 早报路径();
+
+// Writes the lines to the report file in one step (the old report stays if
+// that fails) and then opens it in the viewer. A failure says which of the two
+// went wrong; after a failed write no viewer is started.
+void 写出并打开(const QStringList &行, const 平台::代码页 &页 = 平台::代码页::系统());
+
+// Today's date as the user's regional short date format writes it.
+QString 今天();
+
+} // namespace 生成早报

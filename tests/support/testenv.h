@@ -1,0 +1,53 @@
+#pragma once
+
+// Every test program runs with its own empty XDG_DATA_HOME and HOME, so no
+// test ever sees or changes the user's real data folder.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace 测试 {
+
+// Points XDG_DATA_HOME and HOME at a fresh temporary folder for the rest of the
+// process. Called by MORVANE_TEST_MAIN before the application exists.
+void 隔离数据目录();
+
+// The temporary folder that stands in for $HOME.
+QString 临时主目录();
+
+// Empties the data folder (Tovrik/Morvane under XDG_DATA_HOME) between cases.
+void 清空数据文件夹();
+
+// A file of the source tree, e.g. 源文件("data/demo/news.json").
+QString 源文件(const QString &相对路径);
+// A file of the build tree.
+QString 构建文件(const QString &相对路径);
+
+QByteArray 读取(const QString &路径);
+void 写入(const QString &路径, const QByteArray &字节);
+
+} // namespace 测试
+
+// Like QTEST_MAIN, but isolates the data folder first.
+#define MORVANE_TEST_MAIN(TestObject)                                                                                  \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        测试::隔离数据目录();                                                                                          \
+        QApplication app(argc, argv);                                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }
+
+// For test programs that need no window.
+#define MORVANE_TEST_GUILESS_MAIN(TestObject)                                                                          \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        测试::隔离数据目录();                                                                                          \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }

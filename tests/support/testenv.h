@@ -35,7 +35,6 @@ void 写入(const QString &路径, const QByteArray &字节);
     {                                                                                                                  \
         测试::隔离数据目录();                                                                                          \
         QApplication app(argc, argv);                                                                                  \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

@@ -1,0 +1,464 @@
+// The main window as designed, its handlers, the city file and the report buttons.
+
+#include "testenv.h"
+
+#include "app/main_window.h"
+#include "app/steps.h"
+#include "platform/datafolder.h"
+#include "platform/failure.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "report/write.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const 平台::代码页 GB18030("GB18030");
+
+struct 消息
+{
+    QString 标题;
+    QString 文本;
+};
+
+// Records message boxes instead of showing them.
+class 消息记录
+{
+public:
+    消息记录()
+    {
+        m_old = 平台::设置消息处理器([this](const QString &t, const QString &x, 平台::图标) { 列表.append({t, x}); });
+    }
+    ~消息记录() { 平台::设置消息处理器(m_old); }
+    QList<消息> 列表;
+
+private:
+    平台::消息处理器 m_old;
+};
+
+QString 城市文件() { return 生成城市::城市文件路径(); }
+
+QString 窗口部件名(const QWidget *w)
+{
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+} // namespace
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+    QString m_viewerLog;
+
+private slots:
+    void initTestCase()
+    {
+        // A stand-in for xdg-open, first on PATH, that records its arguments.
+        const QString bin = 测试::临时主目录() + QStringLiteral("/bin");
+        m_viewerLog = 测试::临时主目录() + QStringLiteral("/viewer.log");
+        测试::写入(bin + QStringLiteral("/xdg-open"),
+                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + m_viewerLog.toLocal8Bit() + "'\n");
+        QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
+    }
+
+    void init()
+    {
+        测试::清空数据文件夹();
+        QFile::remove(m_viewerLog);
+    }
+
+    void designValues_data()
+    {
+        // name, container, left, top, width, height (twips), text at start
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QString>("text");
+        auto row = [](const char *name, const char *container, int x, int y, int w, int h, const QString &text = {}) {
+            QTest::newRow(name) << QString::fromUtf8(container) << QRect(x, y, w, h) << text;
+        };
+        row("新闻框架", "主窗口", 120, 240, 5655, 3855, "新闻热点");
+        row("Frame1", "主窗口", 120, 4200, 5655, 2055, "每日一言");
+        row("天气框架", "主窗口", 6000, 240, 6135, 7095, "天气预报");
+        row("Command1", "主窗口", 120, 6360, 2295, 495, "生成微信早报(普通)");
+        row("生成", "主窗口", 3480, 6360, 2295, 495, "生成微信早报(含链接)");
+        row("打赏", "主窗口", 120, 7080, 2415, 255, "用着不错，打赏作者！");
+        row("Label3", "主窗口", 0, 0, 5055, 255);
+        const int tops[] = {240, 600, 960, 1320, 1680, 2040, 2400, 2760, 3120, 3480};
+        const int widths[] = {5055, 5175, 5055, 5055, 5295, 5055, 5055, 5055, 5055, 5055};
+        for (int i = 0; i < 10; ++i)
+            row(QStringLiteral("新闻%1").arg(i + 1).toUtf8().constData(), "新闻框架", 240, tops[i], widths[i], 255);
+        row("每日一言", "Frame1", 240, 360, 5175, 0); // one line of its font high
+        row("Label1", "天气框架", 360, 360, 615, 240, "城市：");
+        row("城市s", "天气框架", 960, 345, 1215, 270, "龙岗");
+        row("更新", "天气框架", 2280, 360, 615, 255, "更新");
+        row("Label2_0", "天气框架", 3360, 360, 975, 255, "天气情况：");
+        row("天气", "天气框架", 4320, 360, 1455, 255);
+        row("Label2_1", "天气框架", 360, 840, 975, 255, "平均气温：");
+        row("平均气温", "天气框架", 1200, 840, 615, 255);
+        row("Label2_2", "天气框架", 2400, 840, 975, 255, "最低气温：");
+        row("最低气温", "天气框架", 3240, 840, 735, 255);
+        row("Label2_3", "天气框架", 4200, 840, 975, 255, "最高气温：");
+        row("最高气温", "天气框架", 5160, 840, 855, 255);
+        row("Label2_9", "天气框架", 360, 1320, 615, 255, "风向：");
+        row("风向", "天气框架", 840, 1320, 975, 255);
+        row("Label2_10", "天气框架", 2280, 1320, 615, 255, "风速：");
+        row("风速", "天气框架", 3000, 1320, 855, 255);
+        row("Label2_11", "天气框架", 4320, 1320, 615, 255, "风力：");
+        row("风力", "天气框架", 4920, 1320, 855, 255);
+        row("Label2_4", "天气框架", 360, 1800, 975, 255, "空调指数：");
+        row("空调指数1", "天气框架", 1200, 1800, 2535, 255);
+        row("空调指数2", "天气框架", 360, 2280, 5415, 375);
+        row("Label2_5", "天气框架", 360, 2880, 975, 255, "运动指数：");
+        row("运动指数1", "天气框架", 1320, 2880, 2415, 255);
+        row("运动指数2", "天气框架", 360, 3360, 5415, 375);
+        row("Label2_6", "天气框架", 360, 3960, 1095, 255, "紫外线指数：");
+        row("紫外线指数1", "天气框架", 1440, 3960, 2295, 255);
+        row("紫外线指数2", "天气框架", 360, 4440, 5415, 375);
+        row("Label2_7", "天气框架", 360, 5040, 975, 255, "感冒指数：");
+        row("感冒指数1", "天气框架", 1200, 5040, 2655, 255);
+        row("感冒指数2", "天气框架", 360, 5520, 5415, 375);
+        row("Label2_8", "天气框架", 360, 6120, 1095, 255, "穿衣指数：");
+        row("穿衣指数1", "天气框架", 1200, 6120, 2655, 255);
+        row("穿衣指数2", "天气框架", 360, 6600, 5415, 375);
+    }
+    void designValues()
+    {
+        QFETCH(QString, container);
+        QFETCH(QRect, twips);
+        QFETCH(QString, text);
+        主窗口 w;
+        const QString name = QString::fromUtf8(QTest::currentDataTag());
+        auto *widget = w.findChild<QWidget *>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QCOMPARE(窗口部件名(widget->parentWidget()), container);
+        const int height = twips.height() ? twips.height() / 15 : widget->fontMetrics().height();
+        QCOMPARE(widget->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, height));
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QVERIFY(label->wordWrap());
+            QCOMPARE(label->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop);
+        } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            QCOMPARE(button->text(), text);
+            QVERIFY(!button->isDefault());
+            QVERIFY(!button->autoDefault());
+        } else if (auto *box = qobject_cast<QGroupBox *>(widget)) {
+            QCOMPARE(box->title(), text);
+            QVERIFY(box->font().bold());
+            QCOMPARE(box->font().pointSize(), 9);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            QCOMPARE(edit->text(), text);
+        }
+    }
+
+    void windowItself()
+    {
+        主窗口 w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Morvane"));
+        QCOMPARE(w.size(), QSize(822, 498));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!w.isVisible());
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(w.新闻链接(i), QString());
+        QCOMPARE(w.Label3->text(), QString());
+    }
+
+    void controlArraysKeepTheirIndex()
+    {
+        主窗口 w;
+        QCOMPARE(w.Label2[4]->text(), QStringLiteral("空调指数："));
+        QCOMPARE(w.Label2[11]->text(), QStringLiteral("风力："));
+        QCOMPARE(w.新闻[2], w.新闻3);
+        // lines divide the weather frame: Line2 splits the temperature and wind rows
+        QCOMPARE(w.Line1[1]->geometry(), QRect(0, 80, 408, 1));
+        QCOMPARE(w.Line2[0]->geometry(), QRect(136, 48, 1, 64));
+        QCOMPARE(w.Line21->geometry(), QRect(208, 8, 1, 40));
+        for (QFrame *line : w.findChildren<QFrame *>(QRegularExpression(QStringLiteral("^Line"))))
+            QCOMPARE(line->parentWidget(), w.天气框架);
+    }
+
+    void fonts()
+    {
+        主窗口 w;
+        QVERIFY(w.新闻1->font().underline());
+        QVERIFY(!w.新闻1->font().bold());
+        QCOMPARE(w.新闻1->font().pointSize(), 9);
+        QVERIFY(w.Command1->font().bold());
+        QCOMPARE(w.打赏->font().pointSizeF(), 10.5);
+        QVERIFY(w.打赏->font().bold() && w.打赏->font().underline());
+        QCOMPARE(w.打赏->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(w.天气->font().pointSize(), 9);
+        QVERIFY(!w.天气->font().underline());
+    }
+
+    void linkIndexOutOfRangeFails()
+    {
+        主窗口 w;
+        w.新闻链接(9) = QStringLiteral("x");
+        QCOMPARE(w.新闻链接(9), QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, w.新闻链接(10));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, w.新闻链接(-1));
+    }
+
+    void tabOrderAndFirstFocus()
+    {
+        主窗口 w;
+        QList<QWidget *> focusable;
+        for (QWidget *child : w.findChildren<QWidget *>())
+            if (child->focusPolicy() & Qt::TabFocus)
+                focusable << child;
+        QCOMPARE(focusable.size(), 4);
+        QStringList order;
+        QWidget *next = w.城市s;
+        do {
+            order << next->objectName();
+            do
+                next = next->nextInFocusChain();
+            while (!focusable.contains(next));
+        } while (next != w.城市s);
+        QCOMPARE(order, (QStringList{"城市s", "更新", "生成", "Command1"}));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.focusWidget(), w.城市s);
+    }
+
+    void captionsReadBackAsSet()
+    {
+        主窗口 w;
+        const QString text = QStringLiteral("A&B &&C <b>x</b>");
+        w.新闻1->setText(text);
+        QCOMPARE(w.新闻1->text(), text);
+        QCOMPARE(w.新闻1->buddy(), nullptr); // no mnemonic: the ampersand is shown
+    }
+
+    void labelsKeepTheirSize()
+    {
+        主窗口 w;
+        w.show();
+        const QRect before = w.穿衣指数2->geometry();
+        w.穿衣指数2->setText(QString(300, QChar(0x5929)));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.穿衣指数2->geometry(), before);
+    }
+
+    void sayingGrowsByWholeLines()
+    {
+        主窗口 w;
+        const int line = w.每日一言->fontMetrics().height();
+        QCOMPARE(w.每日一言->height(), line);
+        w.每日一言->setText(QString(200, QChar(0x5B57)));
+        QCOMPARE(w.每日一言->width(), 345);
+        QVERIFY(w.每日一言->height() >= 3 * line);
+        QCOMPARE(w.每日一言->height(), w.每日一言->heightForWidth(345));
+        w.每日一言->setText(QString());
+        QCOMPARE(w.每日一言->height(), line);
+        QVERIFY(!w.每日一言->autoFillBackground());
+    }
+
+    void enterInCityBoxDoesNothing()
+    {
+        主窗口 w;
+        w.Form_Load();
+        const QByteArray before = 测试::读取(城市文件());
+        w.show();
+        w.城市s->setText(QStringLiteral("福田"));
+        QTest::keyClick(w.城市s, Qt::Key_Return);
+        QTest::keyClick(w.城市s, Qt::Key_Enter);
+        QCOMPARE(测试::读取(城市文件()), before);
+    }
+
+    // The city file.
+
+    void firstStartWritesDefaultCity()
+    {
+        主窗口 w;
+        生成城市::载入城市(GB18030);
+        QCOMPARE(测试::读取(城市文件()), QByteArray::fromHex("C1FAB8DA0D0A"));
+        QCOMPARE(w.城市s->text(), QStringLiteral("龙岗"));
+    }
+
+    void cityFileIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("city");
+        QTest::newRow("one line") << QByteArray::fromHex("B8A3CCEF0D0A") << QStringLiteral("福田");
+        QTest::newRow("several lines") << QByteArray("Nanshan\r\nsecond\r\n") << QStringLiteral("Nanshan");
+        QTest::newRow("no line end") << QByteArray::fromHex("B8A3CCEF") << QStringLiteral("福田");
+        QTest::newRow("blanks kept") << QByteArray("  a b  \r\n") << QStringLiteral("  a b  ");
+        QTest::newRow("empty line") << QByteArray("\r\n") << QString();
+    }
+    void cityFileIsRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, city);
+        测试::写入(城市文件(), file);
+        主窗口 w;
+        生成城市::载入城市(GB18030);
+        QCOMPARE(w.城市s->text(), city);
+        QCOMPARE(测试::读取(城市文件()), file); // an existing file is never rewritten on start
+    }
+
+    void savedCityRoundTrips_data()
+    {
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("empty") << QString() << QByteArray("\r\n");
+        QTest::newRow("blanks") << QStringLiteral(" 福田 ") << QByteArray::fromHex("20B8A3CCEF200D0A");
+    }
+    void savedCityRoundTrips()
+    {
+        QFETCH(QString, city);
+        QFETCH(QByteArray, file);
+        {
+            主窗口 w;
+            w.城市s->setText(city);
+            生成城市::保存城市(GB18030);
+            QCOMPARE(测试::读取(城市文件()), file);
+        }
+        主窗口 next;
+        生成城市::载入城市(GB18030);
+        QCOMPARE(next.城市s->text(), city);
+        QCOMPARE(测试::读取(城市文件()), file);
+    }
+
+    void saveKeepsOnlyTheFirstLine()
+    {
+        测试::写入(城市文件(), "a\r\nb\r\n");
+        主窗口 w;
+        生成城市::载入城市(GB18030);
+        生成城市::保存城市(GB18030);
+        QCOMPARE(测试::读取(城市文件()), QByteArray("a\r\n"));
+    }
+
+    void badCityFileKeepsDefault_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("zero bytes") << false;
+        QTest::newRow("unreadable") << true;
+    }
+    void badCityFileKeepsDefault()
+    {
+        QFETCH(bool, folder);
+        if (folder)
+            QVERIFY(QDir().mkpath(城市文件()));
+        else
+            测试::写入(城市文件(), {});
+        主窗口 w;
+        w.Form_Load();
+        QCOMPARE(w.城市s->text(), QStringLiteral("龙岗"));
+        QVERIFY(w.状态->text().contains(QStringLiteral("默认城市")));
+        if (!folder)
+            QCOMPARE(测试::读取(城市文件()), QByteArray());
+    }
+
+    void unrepresentableCityIsNotSaved()
+    {
+        测试::写入(城市文件(), "old\r\n");
+        主窗口 w;
+        w.城市s->setText(QStringLiteral("龙岗"));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 生成城市::保存城市(平台::代码页("ISO-8859-1")));
+        QCOMPARE(测试::读取(城市文件()), QByteArray("old\r\n"));
+    }
+
+    void updateButtonSavesTheCity()
+    {
+        主窗口 w;
+        w.Form_Load();
+        w.城市s->setText(QStringLiteral("福田"));
+        QTest::mouseClick(w.更新, Qt::LeftButton);
+        QCOMPARE(测试::读取(城市文件()), 平台::代码页::系统().编码(u"福田\r\n").字节);
+        QCOMPARE(w.状态->text(), QString());
+    }
+
+    void cityCannotBeWrittenGoesToStatusLine()
+    {
+        // The data folder's parent is a file: nothing can be created.
+        const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+        const QString blocker = 测试::临时主目录() + QStringLiteral("/blocker");
+        测试::写入(blocker, "x");
+        qputenv("XDG_DATA_HOME", blocker.toLocal8Bit());
+        {
+            主窗口 w;
+            w.Form_Load();
+            QVERIFY(!w.状态->text().isEmpty());
+            QCOMPARE(w.城市s->text(), QStringLiteral("龙岗"));
+        }
+        qputenv("XDG_DATA_HOME", xdg);
+    }
+
+    // The report buttons.
+
+    void reportButtonsWriteAndOpen_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("plain") << false << 20;
+        QTest::newRow("linked") << true << 20;
+    }
+    void reportButtonsWriteAndOpen()
+    {
+        QFETCH(bool, linked);
+        QFETCH(int, lines);
+        消息记录 boxes;
+        主窗口 w;
+        w.Form_Load();
+        w.城市s->setText(QStringLiteral("南山"));
+        w.新闻2->setText(QStringLiteral("第二条"));
+        QTest::mouseClick(linked ? w.生成 : w.Command1, Qt::LeftButton);
+        const QString text = 平台::代码页::系统().解码(测试::读取(生成早报::早报路径()));
+        QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+        const QStringList written = text.chopped(2).split(QStringLiteral("\r\n"));
+        QCOMPARE(written.size(), lines);
+        QCOMPARE(written[0], 生成早报::今天() + QStringLiteral(" 早报"));
+        QCOMPARE(written[1], QStringLiteral("南山天气: "));
+        QCOMPARE(written[8], linked ? QStringLiteral("2<a href=\"\">第二条</a>") : QStringLiteral("2:第二条"));
+        QTRY_COMPARE(测试::读取(m_viewerLog), 生成早报::早报路径().toLocal8Bit() + "\n");
+        QVERIFY(boxes.列表.isEmpty());
+    }
+
+    void reportThatCannotBeWrittenStartsNoViewer()
+    {
+        消息记录 boxes;
+        QVERIFY(QDir().mkpath(生成早报::早报路径())); // a folder in the way
+        主窗口 w;
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QCOMPARE(boxes.列表.size(), 1);
+        QVERIFY(boxes.列表[0].文本.contains(QStringLiteral("早报.txt")));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(m_viewerLog));
+    }
+
+    void viewerThatCannotStartKeepsTheReport()
+    {
+        消息记录 boxes;
+        测试::写入(平台::设置::文件路径(), "report_viewer=/nonexistent/viewer\n");
+        主窗口 w;
+        QTest::mouseClick(w.生成, Qt::LeftButton);
+        QCOMPARE(boxes.列表.size(), 1);
+        QVERIFY(boxes.列表[0].文本.contains(QStringLiteral("/nonexistent/viewer")));
+        QVERIFY(!测试::读取(生成早报::早报路径()).isEmpty());
+    }
+
+    void secondReportReplacesTheFirst()
+    {
+        主窗口 w;
+        w.新闻1->setText(QStringLiteral("甲"));
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        w.新闻1->setText(QStringLiteral("乙"));
+        QTest::mouseClick(w.生成, Qt::LeftButton);
+        const QString text = 平台::代码页::系统().解码(测试::读取(生成早报::早报路径()));
+        QVERIFY(text.contains(QStringLiteral("\">乙</a>")));
+        QVERIFY(!text.contains(QStringLiteral("甲")));
+        QTRY_COMPARE(测试::读取(m_viewerLog).count('\n'), 2);
+    }
+};
+
+MORVANE_TEST_MAIN(WindowTest)
+#include "tst_window.moc"

@@ -1,7 +1,42 @@
 // The donation dialog.
 
+#include "app/donation.h"
+
 #include "app/main_window.h"
+
+#include <QScreen>
+
+赞赏::赞赏() : QWidget(nullptr)
+{
+    setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose); // closing discards it; the next click makes a new one
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::Text));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(主窗口::标准字体());
+    Label1 = {Label1_0, Label1_1, Label1_2};
+    QPalette red = Label1_2->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    Label1_2->setPalette(red);
+    for (QLabel *label : Label1) {
+        QFont f = label->font();
+        f.setPointSizeF(10.5);
+        label->setFont(f);
+    }
+    setFixedSize(626, 383);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
 
 void 主窗口::打赏_Click()
 {
+    // One dialog per run, without an owner, not modal.
+    if (!m_赞赏)
+        m_赞赏 = new 赞赏;
+    m_赞赏->show();
+    m_赞赏->raise();
+    m_赞赏->activateWindow();
 }

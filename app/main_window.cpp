@@ -12,9 +12,9 @@ using morvane::Failure;
 
 namespace {
 主窗口 *g_实例 = nullptr;
+} // namespace
 
-// The standard font: 宋体 9 pt where it exists, else the platform's CJK font.
-QFont 标准字体()
+QFont 主窗口::标准字体()
 {
     QFont font;
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"),
@@ -22,7 +22,6 @@ QFont 标准字体()
     font.setPointSize(9);
     return font;
 }
-} // namespace
 
 QString &新闻链接表::operator()(int 下标)
 {
@@ -39,6 +38,7 @@ const QString &新闻链接表::operator()(int 下标) const
 主窗口::主窗口(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/morvane.png")));
     g_实例 = this;
 
     // Window background and text in the colours of text areas (white, black),
@@ -81,6 +81,7 @@ const QString &新闻链接表::operator()(int 下标) const
 
 主窗口::~主窗口()
 {
+    delete m_赞赏;
     if (g_实例 == this)
         g_实例 = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "app/labels.h"
 #include "ui_main_window.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -68,6 +69,12 @@ public:
     // Returns whether the step ran to its end.
     bool 运行步骤(const std::function<void()> &步骤) noexcept;
 
+    // The donation dialog while it is open, else null.
+    QWidget *赞赏窗口() const { return m_赞赏; }
+
+    // 宋体 9 pt where it exists, else the platform's CJK font.
+    static QFont 标准字体();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -76,4 +83,5 @@ private:
     void 连接(QObject *发送者, void (主窗口::*处理)());
 
     bool m_shownOnce = false;
+    QPointer<QWidget> m_赞赏;
 };

@@ -2,6 +2,7 @@
 
 #include "testenv.h"
 
+#include "app/donation.h"
 #include "app/main_window.h"
 #include "app/steps.h"
 #include "platform/datafolder.h"
@@ -457,6 +458,89 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\">乙</a>")));
         QVERIFY(!text.contains(QStringLiteral("甲")));
         QTRY_COMPARE(测试::读取(m_viewerLog).count('\n'), 2);
+    }
+
+    // The donation dialog.
+
+    void donationDialogIsOnePerRun()
+    {
+        主窗口 w;
+        w.show();
+        QTest::mouseClick(w.打赏, Qt::LeftButton);
+        QPointer<QWidget> first = w.赞赏窗口();
+        QVERIFY(first);
+        QTest::mouseClick(w.打赏, Qt::LeftButton);
+        QCOMPARE(w.赞赏窗口(), first.data());
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(tops.begin(), tops.end(), [](QWidget *t) { return dynamic_cast<赞赏 *>(t); }), 1);
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->parentWidget(), nullptr);
+        QVERIFY(!first->isModal());
+        // the main window stays usable
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(m_viewerLog));
+        first->close();
+        QTRY_VERIFY(!first); // closing discards it
+        QTest::mouseClick(w.打赏, Qt::LeftButton);
+        QVERIFY(w.赞赏窗口());
+        QVERIFY(w.赞赏窗口()->isVisible());
+    }
+
+    void donationDialogDesign()
+    {
+        赞赏 d;
+        QCOMPARE(d.windowTitle(), QStringLiteral("打赏作者"));
+        QCOMPARE(d.size(), QSize(626, 383));
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        QCOMPARE(d.Label1[2]->text(), QStringLiteral("如果您觉得本工具方便了您的工作，欢迎您理性打赏，打赏后不支持退款！"));
+        QCOMPARE(d.Label1[2]->geometry(), QRect(8, 16, 505, 17));
+        QCOMPARE(d.Label1[2]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(d.Label1[2]->font().underline());
+        QCOMPARE(d.Label1[0]->text(), QStringLiteral("微信扫一扫打赏"));
+        QCOMPARE(d.Label1[0]->geometry(), QRect(112, 360, 105, 17));
+        QCOMPARE(d.Label1[1]->text(), QStringLiteral("支付宝扫一扫打赏"));
+        QCOMPARE(d.Label1[1]->geometry(), QRect(416, 360, 121, 17));
+        for (QLabel *l : d.Label1) {
+            QVERIFY(l->font().bold());
+            QCOMPARE(l->font().pointSizeF(), 10.5);
+        }
+        QCOMPARE(d.Picture1->geometry(), QRect(8, 48, 305, 297));
+        QCOMPARE(d.Picture2->geometry(), QRect(320, 48, 297, 297));
+        QVERIFY(!d.windowIcon().isNull());
+        for (QLabel *picture : {d.Picture1, d.Picture2}) {
+            // shown at its own size from the top-left corner, clipped by the box
+            QCOMPARE(picture->pixmap().size(), QSize(300, 300));
+            QVERIFY(!picture->hasScaledContents());
+            QCOMPARE(picture->alignment() & (Qt::AlignLeft | Qt::AlignTop), Qt::AlignLeft | Qt::AlignTop);
+            QCOMPARE(picture->frameShape(), QFrame::Box);
+        }
+    }
+
+    void programEndsWithItsLastWindow()
+    {
+        // Runs the real event loop: it must outlive the main window while the
+        // dialog is open, and end when the dialog closes.
+        主窗口 w;
+        w.show();
+        QTest::mouseClick(w.打赏, Qt::LeftButton);
+        QPointer<QWidget> dialog = w.赞赏窗口();
+        bool runningWithDialogOnly = false;
+        bool gaveUp = false;
+        QTimer::singleShot(0, &w, [&] { w.close(); });
+        QTimer::singleShot(300, dialog, [&] {
+            runningWithDialogOnly = !w.isVisible() && dialog->isVisible();
+            dialog->close();
+        });
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, qApp, [&] {
+            gaveUp = true;
+            QCoreApplication::quit();
+        });
+        giveUp.start(10000);
+        QApplication::exec();
+        QVERIFY(runningWithDialogOnly);
+        QVERIFY(!gaveUp);
     }
 };
 

@@ -275,6 +275,35 @@ private slots:
         QCOMPARE(测试::读取(城市文件()), before);
     }
 
+    void unhandledFailureEndsOnlyItsStep_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("failure") << 0 << QStringLiteral("没有网络");
+        QTest::newRow("other exception") << 1 << QStringLiteral("内部错误：boom");
+        QTest::newRow("anything thrown") << 2 << QStringLiteral("内部错误");
+    }
+    void unhandledFailureEndsOnlyItsStep()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, status);
+        主窗口 w;
+        bool after = false;
+        QVERIFY(!w.运行步骤([&] {
+            if (kind == 0)
+                throw morvane::Failure(QStringLiteral("没有网络"));
+            if (kind == 1)
+                throw std::runtime_error("boom");
+            throw 42;
+            after = true;
+        }));
+        QVERIFY(!after);
+        QCOMPARE(w.状态->text(), status);
+        QVERIFY(w.运行步骤([] {}));
+        w.报告(QStringLiteral("第二"));
+        QCOMPARE(w.状态->text(), status + QStringLiteral("；第二"));
+    }
+
     // The city file.
 
     void firstStartWritesDefaultCity()

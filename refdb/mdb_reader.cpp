@@ -1,0 +1,200 @@
+#include "mdb_reader.h"
+
+#include "platform/failure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <mdbtools.h>
+
+#include <vector>
+
+using morvane::Failure;
+
+namespace mdb {
+
+struct Database::Handle
+{
+    MdbHandle *mdb = nullptr;
+    ~Handle()
+    {
+        if (mdb)
+            mdb_close(mdb);
+    }
+};
+
+struct Table::State
+{
+    std::shared_ptr<Database::Handle> handle;
+    MdbTableDef *def = nullptr;
+    QString name;
+    QStringList columns;
+    std::vector<MdbColumn *> cols;
+    mutable std::vector<char> nulls; // per row, filled when an empty value needs telling apart
+    mutable bool nullsKnown = false;
+
+    ~State()
+    {
+        if (def)
+            mdb_free_tabledef(def);
+    }
+
+    bool isNull(int column) const
+    {
+        if (!nullsKnown) {
+            nullsKnown = true;
+            nulls.assign(cols.size(), 0);
+            MdbHandle *mdb = handle->mdb;
+            int start = 0;
+            size_t size = 0;
+            if (def->cur_row > 0 && mdb_find_row(mdb, int(def->cur_row) - 1, &start, &size) == 0) {
+                std::vector<MdbField> fields(def->num_cols);
+                const int n = mdb_crack_row(def, start & 0x1fff, size, fields.data());
+                for (int i = 0; i < n && i < int(fields.size()); ++i)
+                    if (fields[size_t(i)].colnum >= 0 && size_t(fields[size_t(i)].colnum) < nulls.size())
+                        nulls[size_t(fields[size_t(i)].colnum)] = fields[size_t(i)].is_null ? 1 : 0;
+            }
+        }
+        return nulls[size_t(column)] != 0;
+    }
+};
+
+Database::Database(const QString &path) : m_path(path)
+{
+    if (!QFileInfo(path).isFile())
+        throw Failure(QStringLiteral("数据库文件不存在：%1").arg(QFileInfo(path).fileName()));
+    auto handle = std::make_shared<Handle>();
+    handle->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (!handle->mdb)
+        throw Failure(QStringLiteral("无法打开数据库 %1").arg(QFileInfo(path).fileName()));
+    m_handle = std::move(handle);
+}
+
+Database::~Database() = default;
+Database::Database(Database &&) noexcept = default;
+Database &Database::operator=(Database &&) noexcept = default;
+
+Table Database::table(const QString &name) const
+{
+    QByteArray utf8 = name.toUtf8();
+    MdbTableDef *def = mdb_read_table_by_name(m_handle->mdb, utf8.data(), MDB_TABLE);
+    if (!def)
+        throw Failure(QStringLiteral("数据库 %1 中没有表 %2").arg(QFileInfo(m_path).fileName(), name));
+    auto state = std::make_unique<Table::State>();
+    state->handle = m_handle;
+    state->def = def;
+    state->name = name;
+    if (!mdb_read_columns(def))
+        throw Failure(QStringLiteral("无法读取表 %1 的列").arg(name));
+    for (unsigned i = 0; i < def->num_cols; ++i) {
+        auto *col = static_cast<MdbColumn *>(g_ptr_array_index(def->columns, i));
+        state->cols.push_back(col);
+        state->columns << QString::fromUtf8(col->name);
+    }
+    mdb_rewind_table(def);
+    return Table(std::move(state));
+}
+
+Table::Table(std::unique_ptr<State> state) : d(std::move(state)) {}
+Table::~Table() = default;
+Table::Table(Table &&) noexcept = default;
+Table &Table::operator=(Table &&) noexcept = default;
+
+const QString &Table::name() const
+{
+    return d->name;
+}
+
+const QStringList &Table::columnNames() const
+{
+    return d->columns;
+}
+
+int Table::columnIndex(const QString &name) const
+{
+    return int(d->columns.indexOf(name));
+}
+
+int Table::requireColumn(const QString &name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw Failure(QStringLiteral("表 %1 中没有列 %2").arg(d->name, name));
+    return i;
+}
+
+bool Table::next()
+{
+    d->nullsKnown = false;
+    return mdb_fetch_row(d->def) != 0;
+}
+
+QVariant Table::value(int column) const
+{
+    if (column < 0 || size_t(column) >= d->cols.size())
+        throw Failure(QStringLiteral("表 %1 没有第 %2 列").arg(d->name).arg(column + 1));
+    const MdbColumn *col = d->cols[size_t(column)];
+    MdbHandle *mdb = d->handle->mdb;
+    const int start = col->cur_value_start;
+    const int len = col->cur_value_len;
+    if (col->col_type == MDB_BOOL)
+        return QVariant(len == 0); // the null bit holds the value; clear means true
+    if (len <= 0 || start < 0 || start + len > MDB_PGSIZE) {
+        if (col->col_type == MDB_TEXT && !d->isNull(column))
+            return QString(QLatin1String(""));
+        return QVariant();
+    }
+    const auto *p = mdb->pg_buf + start;
+    switch (col->col_type) {
+    case MDB_BYTE:
+        return int(p[0]);
+    case MDB_INT:
+        return int(qFromLittleEndian<qint16>(p));
+    case MDB_LONGINT:
+        return int(qFromLittleEndian<qint32>(p));
+    case MDB_FLOAT:
+        return double(qFromLittleEndian<float>(p));
+    case MDB_DOUBLE:
+        return qFromLittleEndian<double>(p);
+    case MDB_TEXT:
+        return decodeJetText(QByteArrayView(reinterpret_cast<const char *>(p), len));
+    default: {
+        char *text = mdb_col_to_string(mdb, mdb->pg_buf, start, col->col_type, len);
+        QString s = QString::fromUtf8(text);
+        g_free(text);
+        return s;
+    }
+    }
+}
+
+QString decodeJetText(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    QString out;
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        out.reserve(n);
+        bool compressed = true;
+        for (qsizetype i = 2; i < n;) {
+            if (p[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                out += QChar(p[i++]);
+            } else if (i + 1 < n) {
+                out += QChar(char16_t(p[i] | (p[i + 1] << 8)));
+                i += 2;
+            } else {
+                break; // an odd byte at the end
+            }
+        }
+        return out;
+    }
+    out.resize(n / 2);
+    for (qsizetype i = 0; i < n / 2; ++i)
+        out[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+    return out;
+}
+
+} // namespace mdb

@@ -1,0 +1,89 @@
+#pragma once
+
+// The city code lookup and the daily saying over the two reference databases.
+
+#include "refdb/mdb_reader.h"
+
+#include <QString>
+#include <QStringView>
+#include <QVariantList>
+
+#include <optional>
+
+namespace 连接数据库 {
+
+// Text equality as the database compares text: Latin letters ignore case,
+// everything else must match exactly, blanks included.
+bool 文本相等(QStringView a, QStringView b);
+
+// The first row, in table order, whose 城市 equals the city name; its fields
+// in definition order. Nothing when no row matches.
+std::optional<QVariantList> 首个匹配行(mdb::Table &城市代码表, const QString &城市名);
+
+// Opens the selection on the city code database: the first row whose 城市
+// equals the name. A failure when the database cannot be read.
+struct 记录集
+{
+    bool 有当前行 = false;
+    QVariantList 字段; // of the current row, in definition order
+};
+记录集 打开记录集(const QString &城市名);
+
+QString 城市代码库路径();
+
+} // namespace 连接数据库
+
+namespace 城市编码 {
+
+// The three outcomes of a lookup. The code is read where it is used: reading
+// the text of a "no row" result is a failure, as reading a field of an empty
+// selection is.
+class 编码结果
+{
+public:
+    enum class 类别 { 编码, 空, 无行 };
+
+    static 编码结果 编码(QString 值) { return {类别::编码, std::move(值), {}}; }
+    static 编码结果 空(QString 原因) { return {类别::空, {}, std::move(原因)}; }
+    static 编码结果 无行() { return {类别::无行, {}, {}}; }
+
+    类别 类() const { return m_类; }
+    // The code as text (empty for 空); a failure for 无行.
+    QString 文本() const;
+    // Why the result is empty, for the status line.
+    const QString &原因() const { return m_原因; }
+
+private:
+    编码结果(类别 c, QString v, QString r) : m_类(c), m_值(std::move(v)), m_原因(std::move(r)) {}
+    类别 m_类;
+    QString m_值;
+    QString m_原因;
+};
+
+// Makes sure the database is there, then looks the city up. Never fails.
+编码结果 查询城市编码(const QString &城市名);
+
+// The code field as text: NULL is the empty text, a number its plain digits.
+QString 编码文本(const QVariant &字段);
+
+} // namespace 城市编码
+
+namespace 获取一言 {
+
+// A number in [0, 1) that depends on the argument alone and scatters
+// neighbouring arguments, standing in for the database's rnd of a negative
+// argument.
+double 随机键(qint64 实参);
+double 随机键(double 实参);
+
+// N, uniform in 1..10000, from a generator seeded anew from the clock.
+int 抽取数字();
+
+// The saying for N: the row of 名言表 whose key rnd(-N * 序号) is smallest
+// (the first in table order on a tie), as 名言 + " ". Nothing for an empty
+// table. A failure if 序号 is not a number.
+std::optional<QString> 按数字选取(mdb::Table &名言表, int N);
+
+QString 名言库路径();
+
+} // namespace 获取一言

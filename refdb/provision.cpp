@@ -1,0 +1,80 @@
+#include "provision.h"
+
+#include "platform/failure.h"
+#include "platform/settings.h"
+#include "refdb/mdb_guard.h"
+#include "sources/fetch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+using morvane::Failure;
+
+namespace 数据库准备 {
+
+const 库 城市代码库{QStringLiteral("城市代码.mdb"), QStringLiteral("城市代码表"), {QStringLiteral("城市")}};
+const 库 名言库{QStringLiteral("名言警句.mdb"), QStringLiteral("名言表"), {QStringLiteral("序号"), QStringLiteral("名言")}};
+
+namespace {
+
+// Writes the bytes beside the target, checks them as the database, and only
+// then gives the file its name.
+void 检查后放置(const QString &文件路径, const 库 &数据库, const QByteArray &字节)
+{
+    const QFileInfo target(文件路径);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open() || temp.write(字节) != 字节.size() || !temp.flush())
+        throw Failure(QStringLiteral("无法保存 %1").arg(target.fileName()));
+    temp.close();
+    数据库检查::确认可读(temp.fileName(), 数据库.表, 数据库.列);
+    if (!temp.rename(文件路径))
+        throw Failure(QStringLiteral("无法保存 %1").arg(target.fileName()));
+    temp.setAutoRemove(false);
+}
+
+QByteArray 内置副本(const 库 &数据库)
+{
+    QFile file(QStringLiteral(":/data/") + 数据库.文件名);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("程序缺少内置的 %1").arg(数据库.文件名));
+    return file.readAll();
+}
+
+} // namespace
+
+QUrl 下载地址(const 库 &数据库, const QString &files_host)
+{
+    if (files_host.isEmpty())
+        return {};
+    QUrl url(QStringLiteral("https://") + files_host);
+    url.setPath(QStringLiteral("/dorn/") + 数据库.文件名);
+    return url;
+}
+
+QString 准备数据库(const QString &文件路径, const 库 &数据库)
+{
+    try {
+        QDir().mkpath(QFileInfo(文件路径).absolutePath());
+        if (QFileInfo::exists(文件路径))
+            return {};
+        const 平台::设置 settings = 平台::设置::读取();
+        if (settings.files_host.isEmpty()) {
+            检查后放置(文件路径, 数据库, 内置副本(数据库));
+            return {};
+        }
+        const QUrl url = 下载地址(数据库, settings.files_host);
+        if (!url.isValid() || url.host().isEmpty())
+            return QStringLiteral("数据库下载地址无效，请检查 files_host");
+        const 页面获取::应答 answer = 页面获取::获取(url, QStringLiteral("数据库下载"));
+        if (answer.状态码 != 200)
+            return QStringLiteral("数据库下载失败：服务器回答 %1").arg(answer.状态码);
+        检查后放置(文件路径, 数据库, answer.正文);
+        return {};
+    } catch (const Failure &failure) {
+        return failure.message();
+    }
+}
+
+} // namespace 数据库准备

@@ -17,7 +17,6 @@ using morvane::Failure;
 namespace 连接数据库 {
 
 namespace {
-const QString 表名 = QStringLiteral("城市代码表");
 const QString 城市列 = QStringLiteral("城市");
 
 bool 拉丁字母(char32_t c)
@@ -75,9 +74,9 @@ QString 城市代码库路径()
 记录集 打开记录集(const QString &城市名)
 {
     const QString path = 城市代码库路径();
-    数据库检查::确认可读(path, 表名, {城市列});
+    数据库检查::确认可读(path, 数据库准备::城市代码库.表, 数据库准备::城市代码库.列);
     mdb::Database db(path);
-    mdb::Table table = db.table(表名);
+    mdb::Table table = db.table(数据库准备::城市代码库.表);
     记录集 result;
     if (auto row = 首个匹配行(table, 城市名)) {
         result.有当前行 = true;
@@ -112,7 +111,7 @@ QString 编码文本(const QVariant &字段)
 
 编码结果 查询城市编码(const QString &城市名)
 {
-    数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库);
+    const QString problem = 数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库);
     try {
         const 连接数据库::记录集 rs = 连接数据库::打开记录集(城市名);
         if (!rs.有当前行)
@@ -121,7 +120,7 @@ QString 编码文本(const QVariant &字段)
             return 编码结果::空(QStringLiteral("城市代码表没有编码列"));
         return 编码结果::编码(编码文本(rs.字段[1]));
     } catch (const Failure &failure) {
-        return 编码结果::空(failure.message());
+        return 编码结果::空(problem.isEmpty() ? failure.message() : problem);
     }
 }
 
@@ -130,7 +129,6 @@ QString 编码文本(const QVariant &字段)
 namespace 获取一言 {
 
 namespace {
-const QString 表名 = QStringLiteral("名言表");
 
 // A 64-bit finaliser with good avalanche: neighbouring inputs give unrelated outputs.
 quint64 混合(quint64 x)
@@ -195,6 +193,22 @@ std::optional<QString> 按数字选取(mdb::Table &名言表, int N)
 QString 名言库路径()
 {
     return 平台::数据文件(QStringLiteral("名言警句.mdb"));
+}
+
+QString 抽取(int N)
+{
+    const QString path = 名言库路径();
+    const QString problem = 数据库准备::准备数据库(path, 数据库准备::名言库);
+    try {
+        数据库检查::确认可读(path, 数据库准备::名言库.表, 数据库准备::名言库.列);
+        mdb::Database db(path);
+        mdb::Table table = db.table(数据库准备::名言库.表);
+        if (auto saying = 按数字选取(table, N))
+            return *saying;
+        throw Failure(QStringLiteral("名言表是空的"));
+    } catch (const Failure &failure) {
+        throw Failure(QStringLiteral("每日一言：") + (problem.isEmpty() ? failure.message() : problem));
+    }
 }
 
 } // namespace 获取一言

@@ -86,4 +86,8 @@ std::optional<QString> 按数字选取(mdb::Table &名言表, int N);
 
 QString 名言库路径();
 
+// Makes sure the sayings database is there and picks the saying for N. A
+// failure when there is none to show (no database, an empty table).
+QString 抽取(int N);
+
 } // namespace 获取一言

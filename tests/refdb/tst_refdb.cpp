@@ -1,0 +1,397 @@
+// The reference databases: reading, guarding, the city lookup and the saying.
+// Every database here is written by our own writer and read through libmdb.
+
+#include "testenv.h"
+
+#include "jetwriter/jet4.h"
+#include "jetwriter/mdbfile.h"
+#include "platform/datafolder.h"
+#include "platform/failure.h"
+#include "refdb/lookup.h"
+#include "refdb/mdb_guard.h"
+#include "refdb/mdb_reader.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <set>
+
+using jetwriter::ColumnType;
+using jetwriter::Value;
+
+namespace {
+
+const QDateTime 创建时间(QDate(2026, 1, 2), QTime(3, 4, 5));
+
+// Writes a one-table database and returns its path.
+QString 写库(const QString &文件名, const QString &表, const QList<jetwriter::ColumnSpec> &列,
+             std::vector<jetwriter::Row> 行)
+{
+    jetwriter::Table t;
+    t.spec.name = 表;
+    t.spec.columns = 列;
+    t.rows = std::move(行);
+    const QString path = 测试::临时主目录() + QStringLiteral("/db/") + 文件名;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    jetwriter::writeDatabaseFile(path, jetwriter::buildDatabase(t, 创建时间));
+    return path;
+}
+
+Value 文(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString 城市库(std::vector<jetwriter::Row> 行)
+{
+    return 写库(QStringLiteral("cities.mdb"), QStringLiteral("城市代码表"),
+                {{QStringLiteral("城市"), ColumnType::Text, false},
+                 {QStringLiteral("代码"), ColumnType::Text, false},
+                 {QStringLiteral("省份"), ColumnType::Text, false}},
+                std::move(行));
+}
+
+QString 名言库(int 行数, const std::function<Value(int)> &名言 = {})
+{
+    std::vector<jetwriter::Row> rows;
+    for (int i = 1; i <= 行数; ++i)
+        rows.push_back({Value(qint32(i)), 名言 ? 名言(i) : Value(QStringLiteral("名言%1").arg(i))});
+    return 写库(QStringLiteral("sayings.mdb"), QStringLiteral("名言表"),
+                {{QStringLiteral("序号"), ColumnType::Long, false}, {QStringLiteral("名言"), ColumnType::Text, false}},
+                std::move(rows));
+}
+
+std::optional<QVariantList> 查(const QString &path, const QString &城市)
+{
+    mdb::Database db(path);
+    mdb::Table t = db.table(QStringLiteral("城市代码表"));
+    return 连接数据库::首个匹配行(t, 城市);
+}
+
+std::optional<QString> 抽(const QString &path, int N)
+{
+    mdb::Database db(path);
+    mdb::Table t = db.table(QStringLiteral("名言表"));
+    return 获取一言::按数字选取(t, N);
+}
+
+} // namespace
+
+class RefdbTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        测试::清空数据文件夹();
+        数据库检查::忘记();
+    }
+
+    // Reading.
+
+    void jetText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ucs-2") << QByteArray::fromHex("997F9A5C") << QStringLiteral("龙岗");
+        QTest::newRow("surrogate pair") << QByteArray::fromHex("40D800DC") << QString::fromUcs4(U"\U00020000");
+        QTest::newRow("compressed") << QByteArray::fromHex("FFFE414243") << QStringLiteral("ABC");
+        QTest::newRow("compressed, then ucs-2") << QByteArray::fromHex("FFFE4100997F") << QStringLiteral("A龙");
+        QTest::newRow("compressed, odd end") << QByteArray::fromHex("FFFE4100997F9A") << QStringLiteral("A龙");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("odd byte") << QByteArray::fromHex("410042") << QStringLiteral("A");
+    }
+    void jetText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(mdb::decodeJetText(bytes), text);
+    }
+
+    void valuesAsWritten()
+    {
+        const QString wide = QString::fromUcs4(U"名\U0001F600言");
+        const QString path = 写库(QStringLiteral("values.mdb"), QStringLiteral("表"),
+                                  {{QStringLiteral("数"), ColumnType::Long, false},
+                                   {QStringLiteral("文"), ColumnType::Text, false},
+                                   {QStringLiteral("必"), ColumnType::Text, true}},
+                                  {{Value(qint32(-2147483647 - 1)), Value(wide), Value(QString())},
+                                   {Value(qint32(2147483647)), Value(), Value(QStringLiteral("x"))},
+                                   {Value(), Value(QString(255, QChar(0x5B57))), Value(QString())}});
+        mdb::Database db(path);
+        mdb::Table t = db.table(QStringLiteral("表"));
+        QCOMPARE(t.columnNames(), (QStringList{"数", "文", "必"}));
+        QVERIFY(t.next());
+        QCOMPARE(t.value(0), QVariant(int(-2147483647 - 1)));
+        QCOMPARE(t.value(1).toString(), wide);
+        QVERIFY(!t.value(2).isNull()); // the empty text is not NULL
+        QCOMPARE(t.value(2).toString(), QString());
+        QVERIFY(t.next());
+        QCOMPARE(t.value(0), QVariant(2147483647));
+        QVERIFY(t.value(1).isNull());
+        QVERIFY(t.next());
+        QVERIFY(t.value(0).isNull());
+        QCOMPARE(t.value(1).toString(), QString(255, QChar(0x5B57)));
+        QVERIFY(!t.next());
+    }
+
+    void missingThingsAreClearFailures()
+    {
+        const QString path = 名言库(3);
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, mdb::Database(path + QStringLiteral(".none")));
+        mdb::Database db(path);
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, db.table(QStringLiteral("没有的表")));
+        mdb::Table t = db.table(QStringLiteral("名言表"));
+        QCOMPARE(t.columnIndex(QStringLiteral("没有的列")), -1);
+        try {
+            t.requireColumn(QStringLiteral("没有的列"));
+            QFAIL("no failure");
+        } catch (const morvane::Failure &f) {
+            QVERIFY(f.message().contains(QStringLiteral("没有的列")));
+        }
+    }
+
+    // The guard against damaged files.
+
+    void headerProblems_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("ok");
+        QByteArray good = 测试::读取(名言库(1));
+        QTest::newRow("good") << good << true;
+        QTest::newRow("zero bytes") << QByteArray() << false;
+        QTest::newRow("one page") << good.left(4096) << false;
+        QTest::newRow("cut inside a page") << good.left(good.size() - 100) << false;
+        QByteArray jet3 = good;
+        jet3[0x14] = 0;
+        QTest::newRow("jet 3") << jet3 << false;
+        QByteArray text(good.size(), 'x');
+        QTest::newRow("text") << text << false;
+    }
+    void headerProblems()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, ok);
+        QCOMPARE(!数据库检查::文件头问题(bytes.left(4096), bytes.size()).has_value(), ok);
+    }
+
+    void damagedFilesFailClearly_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 12; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void damagedFilesFailClearly()
+    {
+        // Truncated at page boundaries, or with bytes changed in the first
+        // pages: either a clear failure or a readable table, never a crash.
+        QFETCH(int, seed);
+        QByteArray bytes = 测试::读取(名言库(400));
+        QRandomGenerator random(quint32(seed));
+        if (seed % 3 == 0)
+            bytes.truncate(4096 * (3 + random.bounded(int(bytes.size() / 4096) - 3)));
+        else
+            for (int i = 0; i < 1 + seed; ++i)
+                bytes[random.bounded(int(std::min<qsizetype>(bytes.size(), 5 * 4096)))] = char(random.bounded(256));
+        const QString path = 测试::临时主目录() + QStringLiteral("/db/damaged.mdb");
+        测试::写入(path, bytes);
+        try {
+            数据库检查::确认可读(path, QStringLiteral("名言表"), {QStringLiteral("序号"), QStringLiteral("名言")});
+            mdb::Database db(path);
+            mdb::Table t = db.table(QStringLiteral("名言表"));
+            while (t.next())
+                t.value(1);
+        } catch (const morvane::Failure &f) {
+            QVERIFY(!f.message().isEmpty());
+        }
+    }
+
+    void garbageAndEmptyFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("zero bytes") << QByteArray();
+        QByteArray random(5 * 4096, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+        QTest::newRow("random pages") << random;
+        QByteArray header = 测试::读取(名言库(2)).left(4096);
+        QTest::newRow("header then random") << header + random;
+    }
+    void garbageAndEmptyFilesAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = 测试::临时主目录() + QStringLiteral("/db/garbage.mdb");
+        测试::写入(path, bytes);
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure,
+                                 数据库检查::确认可读(path, QStringLiteral("名言表"), {QStringLiteral("序号")}));
+    }
+
+    void guardChecksTableAndColumns()
+    {
+        const QString path = 名言库(2);
+        数据库检查::确认可读(path, QStringLiteral("名言表"), {QStringLiteral("序号"), QStringLiteral("名言")});
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 数据库检查::确认可读(path, QStringLiteral("城市代码表"), {}));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure,
+                                 数据库检查::确认可读(path, QStringLiteral("名言表"), {QStringLiteral("作者")}));
+    }
+
+    // The city lookup.
+
+    void cityLookup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("present") << QStringLiteral("龙岗") << true << QStringLiteral("101280606");
+        QTest::newRow("absent") << QStringLiteral("火星") << false << QString();
+        QTest::newRow("empty name") << QString() << false << QString();
+        QTest::newRow("double quote is a name") << QStringLiteral("A\"B") << true << QStringLiteral("3");
+        QTest::newRow("blank before") << QStringLiteral(" 龙岗") << false << QString();
+        QTest::newRow("blank after") << QStringLiteral("龙岗 ") << false << QString();
+        QTest::newRow("blanks in the table") << QStringLiteral(" 南山 ") << true << QStringLiteral("5");
+        QTest::newRow("two rows: the first") << QStringLiteral("朝阳") << true << QStringLiteral("101010300");
+        QTest::newRow("null code") << QStringLiteral("无码") << true << QString();
+        QTest::newRow("latin other case") << QStringLiteral("hong KONG") << true << QStringLiteral("101320101");
+        QTest::newRow("accented other case") << QStringLiteral("ÉCOLE") << true << QStringLiteral("7");
+        QTest::newRow("greek is exact") << QStringLiteral("ΑΒ") << false << QString();
+        QTest::newRow("no prefix match") << QStringLiteral("龙") << false << QString();
+    }
+    void cityLookup()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        QFETCH(QString, code);
+        const QString path = 城市库({
+            {文("北京"), 文("101010100"), 文("北京市")},
+            {文("朝阳"), 文("101010300"), 文("北京市")},
+            {文("A\"B"), 文("3"), Value()},
+            {文(" 南山 "), 文("5"), Value()},
+            {文("龙岗"), 文("101280606"), 文("广东省")},
+            {文("朝阳"), 文("101071201"), 文("辽宁省")},
+            {文("无码"), Value(), Value()},
+            {文("Hong Kong"), 文("101320101"), Value()},
+            {文("école"), 文("7"), Value()},
+            {文("αβ"), 文("8"), Value()},
+        });
+        const auto row = 查(path, name);
+        QCOMPARE(row.has_value(), found);
+        if (found)
+            QCOMPARE(城市编码::编码文本(row->value(1)), code);
+    }
+
+    void codeText_data()
+    {
+        QTest::addColumn<QVariant>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("null") << QVariant() << QString();
+        QTest::newRow("text") << QVariant(QStringLiteral("0101")) << QStringLiteral("0101");
+        QTest::newRow("long") << QVariant(101280606) << QStringLiteral("101280606");
+        QTest::newRow("double") << QVariant(101280606.0) << QStringLiteral("101280606");
+    }
+    void codeText()
+    {
+        QFETCH(QVariant, field);
+        QFETCH(QString, text);
+        QCOMPARE(城市编码::编码文本(field), text);
+    }
+
+    void noRowFailsWhenRead()
+    {
+        const auto none = 城市编码::编码结果::无行();
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, none.文本());
+        QCOMPARE(城市编码::编码结果::空(QStringLiteral("x")).文本(), QString());
+    }
+
+    void lookupWithBundledDatabase()
+    {
+        // No file host set: the program's own copy is put in the data folder.
+        const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"));
+        QCOMPARE(r.类(), 城市编码::编码结果::类别::编码);
+        QCOMPARE(r.文本(), QStringLiteral("101280606"));
+        QCOMPARE(测试::读取(连接数据库::城市代码库路径()), 测试::读取(测试::构建文件(QStringLiteral("data/城市代码.mdb"))));
+        QCOMPARE(城市编码::查询城市编码(QStringLiteral("不存在的地方")).类(), 城市编码::编码结果::类别::无行);
+    }
+
+    void unreadableDatabaseGivesEmpty()
+    {
+        测试::写入(连接数据库::城市代码库路径(), "not a database");
+        const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"));
+        QCOMPARE(r.类(), 城市编码::编码结果::类别::空);
+        QCOMPARE(r.文本(), QString());
+        QVERIFY(!r.原因().isEmpty());
+        QCOMPARE(测试::读取(连接数据库::城市代码库路径()), QByteArray("not a database")); // never replaced
+    }
+
+    // The saying.
+
+    void sameNumberSameSaying()
+    {
+        const QString path = 名言库(50);
+        for (int N : {1, 42, 9999, 10000})
+            QCOMPARE(抽(path, N), 抽(path, N));
+    }
+
+    void numbersSpreadOverRows()
+    {
+        // Rough uniformity: over all 10000 numbers, most of 1000 rows win
+        // sometimes and no row wins far more often than its share.
+        const QString path = 名言库(1000);
+        mdb::Database db(path);
+        std::map<QString, int> wins;
+        for (int N = 1; N <= 10000; ++N) {
+            mdb::Table t = db.table(QStringLiteral("名言表"));
+            ++wins[*获取一言::按数字选取(t, N)];
+        }
+        QVERIFY2(wins.size() > 900, qPrintable(QString::number(wins.size())));
+        int most = 0;
+        for (const auto &[saying, count] : wins)
+            most = std::max(most, count);
+        QVERIFY2(most < 60, qPrintable(QString::number(most)));
+    }
+
+    void keysAreScatteredAndInRange()
+    {
+        std::set<double> keys;
+        for (qint64 p = -10000; p <= -1; ++p) {
+            const double k = 获取一言::随机键(p);
+            QVERIFY(k >= 0 && k < 1);
+            keys.insert(k);
+        }
+        QCOMPARE(keys.size(), size_t(10000));
+        QCOMPARE(获取一言::随机键(qint64(-7)), 获取一言::随机键(-7.0));
+    }
+
+    void oneRowAlwaysWins()
+    {
+        const QString path = 名言库(1);
+        for (int N : {1, 5000, 10000})
+            QCOMPARE(抽(path, N), std::optional<QString>(QStringLiteral("名言1 ")));
+    }
+
+    void emptyTableGivesNothing()
+    {
+        QCOMPARE(抽(名言库(0), 7), std::nullopt);
+    }
+
+    void nullSayingIsABlank()
+    {
+        QCOMPARE(抽(名言库(1, [](int) { return Value(); }), 3), std::optional<QString>(QStringLiteral(" ")));
+    }
+
+    void drawnNumbersInRange()
+    {
+        int low = 10001, high = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const int n = 获取一言::抽取数字();
+            low = std::min(low, n);
+            high = std::max(high, n);
+        }
+        QVERIFY(low >= 1 && low < 50);
+        QVERIFY(high <= 10000 && high > 9950);
+    }
+};
+
+MORVANE_TEST_MAIN(RefdbTest)
+#include "tst_refdb.moc"

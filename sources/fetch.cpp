@@ -122,23 +122,42 @@ bool 完整应答(const QNetworkReply &reply, int status)
     return o;
 }
 
+namespace {
+QPointer<QNetworkAccessManager> g_manager;
+
+// Runs while the application object still exists: the manager's network
+// thread must end before it, or that thread closes its sockets after it.
+void 关闭网络()
+{
+    if (g_manager) {
+        g_manager->clearConnectionCache();
+        delete g_manager;
+    }
+}
+} // namespace
+
 QNetworkAccessManager &网络管理器()
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
+    if (!g_manager) {
         if (!QCoreApplication::instance())
             throw Failure(QStringLiteral("内部错误：网络需要应用程序对象"));
-        // Owned by the application object, so it goes before the application
-        // does, not at static destruction.
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        g_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        qAddPostRoutine(关闭网络);
     }
-    return *manager;
+    return *g_manager;
 }
 
 应答 获取(const QUrl &地址, const QString &事项, const 选项 &设定)
 {
     QNetworkRequest request(地址);
     request.setSslConfiguration(证书配置(设定, 事项));
+    // Connections to a host keep the TLS settings they were opened with;
+    // after a change of the trusted CAs none of them may be reused.
+    static QString lastCaFile;
+    if (设定.ca_file != lastCaFile) {
+        网络管理器().clearConnectionCache();
+        lastCaFile = 设定.ca_file;
+    }
     request.setTransferTimeout(设定.超时秒数 > 0 ? 设定.超时秒数 * 1000 : 0);
 
     等待光标 cursor;

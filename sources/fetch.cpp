@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QSslConfiguration>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace 页面获取 {
@@ -158,7 +160,8 @@ QNetworkAccessManager &网络管理器()
         网络管理器().clearConnectionCache();
         lastCaFile = 设定.ca_file;
     }
-    request.setTransferTimeout(设定.超时秒数 > 0 ? 设定.超时秒数 * 1000 : 0);
+    const qint64 limitMs = std::min<qint64>(qint64(std::max(设定.超时秒数, 0)) * 1000, INT_MAX);
+    request.setTransferTimeout(int(limitMs)); // 0: no limit
 
     等待光标 cursor;
     QEventLoop loop;

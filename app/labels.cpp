@@ -19,9 +19,11 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
 
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The second press of a double click: its release must not click again.
-    m_pressed = false;
+    // The second press of a double click arrives as this event alone, and its
+    // release must not click again. The base class passes the event on to
+    // mousePressEvent, so the flag is cleared after it.
     QLabel::mouseDoubleClickEvent(event);
+    m_pressed = false;
 }
 
 void SayingLabel::setText(const QString &text)

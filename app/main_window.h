@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // The ten article links; entry N - 1 belongs to headline label N.
 class 新闻链接表
@@ -35,6 +36,13 @@ public:
     static 主窗口 &实例();
 
     新闻链接表 新闻链接;
+    // The news page of this start. 获取链接 fetches it and 获取标题 reads the
+    // same text, so headline N and link N always belong to one article.
+    struct 新闻页状态
+    {
+        bool 已请求 = false;
+        std::optional<QString> 文本; // none: the request failed or no source is set
+    } 新闻页;
     std::array<QLabel *, 12> Label2{};
     std::array<QFrame *, 3> Line1{};
     std::array<QFrame *, 2> Line2{};

@@ -1,0 +1,65 @@
+#include "news_page.h"
+
+#include "cut.h"
+#include "platform/failure.h"
+
+namespace 新闻页 {
+
+namespace {
+constexpr auto 标题键 = u"\"title\"";
+constexpr qsizetype 标题跳过 = 9; // "title":"  to the headline's first character
+constexpr auto 标题终点 = u"priority";
+constexpr qsizetype 标题回退 = 3; // ","  before priority
+
+constexpr auto 链接键 = u"\"url\"";
+constexpr qsizetype 链接跳过 = 7; // "url":"  to the link's first character
+constexpr auto 链接终点 = u"html";
+constexpr qsizetype 链接回退 = -4; // html belongs to the link
+} // namespace
+
+QUrl 新闻地址(const QString &主机)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setAuthority(主机, QUrl::StrictMode);
+    url.setPath(QString::fromUtf16(路径));
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        throw morvane::Failure(QStringLiteral("新闻来源设置无效"));
+    return url;
+}
+
+标题结果 标题扫描(QStringView 页面)
+{
+    标题结果 r;
+    qsizetype from = 1;
+    while (r.标题.size() < 条数) {
+        const qsizetype key = 标记扫描::查找(页面, 标题键, from);
+        if (key == 0)
+            break;
+        const auto cut = 标记扫描::切取于(页面, key, 标题跳过, 标题终点, 标题回退);
+        if (!cut.成立()) {
+            r.完整 = false;
+            break;
+        }
+        r.标题 << cut.值;
+        from = cut.值起点;
+    }
+    return r;
+}
+
+QStringList 链接扫描(QStringView 页面)
+{
+    QStringList links;
+    qsizetype from = 1;
+    while (links.size() < 条数) {
+        const qsizetype key = 标记扫描::查找(页面, 链接键, from);
+        if (key == 0)
+            break;
+        const auto cut = 标记扫描::切取于(页面, key, 链接跳过, 链接终点, 链接回退);
+        links << cut.值; // empty when no html follows
+        from = cut.值起点;
+    }
+    return links;
+}
+
+} // namespace 新闻页

@@ -1,0 +1,37 @@
+#pragma once
+
+// The news channel's article list and the two scans that read it: the ten
+// headlines and the ten article links, in page order.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QUrl>
+
+namespace 新闻页 {
+
+inline constexpr auto 路径 = u"/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html";
+inline constexpr int 条数 = 10;
+
+// https://<host[:port]>/touch/.../0-10.html. The setting goes in as the
+// URL's authority only, so it cannot change the scheme or the path; one that
+// is no plain host[:port] is a failure.
+QUrl 新闻地址(const QString &主机);
+
+struct 标题结果
+{
+    QStringList 标题;    // the first up to ten headlines, in page order
+    bool 完整 = true;    // false: a headline had no "priority" after it, the scan stopped there
+};
+
+// Headlines: after each "title" key (skip 9) up to 3 characters before the
+// next priority. Stops at the tenth headline, at the last title key, or at a
+// headline without priority after it.
+标题结果 标题扫描(QStringView 页面);
+
+// Links: after each "url" key (skip 7) through the next html. Stops at the
+// tenth link or the last url key; a url with no html after it gives an empty
+// entry in its place.
+QStringList 链接扫描(QStringView 页面);
+
+} // namespace 新闻页

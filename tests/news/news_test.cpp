@@ -1,0 +1,308 @@
+#include "app/main_window.h"
+#include "app/steps.h"
+#include "platform/codepage.h"
+#include "report/write.h"
+#include "source_server.h"
+#include "testenv.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+
+#include <memory>
+
+using 服务器 = 测试::来源服务器;
+
+namespace {
+
+const QString 新闻路径 = QStringLiteral("/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html");
+
+// The first ten values of a key in the demo page, read without our scans.
+QStringList 演示值(const char *key)
+{
+    const QString page = QString::fromUtf8(测试::读取(测试::源文件(QStringLiteral("data/demo") + 新闻路径)));
+    const QRegularExpression re(QStringLiteral("\"%1\":\"([^\"]*)\"").arg(QLatin1String(key)));
+    QStringList values;
+    for (auto it = re.globalMatch(page); it.hasNext() && values.size() < 10;)
+        values << it.next().captured(1);
+    return values;
+}
+
+QStringList 标题(const 主窗口 &w)
+{
+    QStringList out;
+    for (const auto *label : w.新闻)
+        out << label->text();
+    return out;
+}
+
+QStringList 链接(const 主窗口 &w)
+{
+    QStringList out;
+    for (int i = 0; i < 10; ++i)
+        out << w.新闻链接(i);
+    return out;
+}
+
+QStringList 早报行()
+{
+    return 平台::代码页("UTF-8").解码(测试::读取(生成早报::早报路径())).split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class NewsTest : public QObject
+{
+    Q_OBJECT
+public slots:
+    // Stands in for the browser: every link the program hands on lands here.
+    void recordOpenedUrl(const QUrl &url) { m_opened << url; }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void startupReadsOnePageForBoth();
+    void requestFailures_data();
+    void requestFailures();
+    void pageWithErrorStatusIsScanned();
+    void incompletePage();
+    void noNewsHost();
+
+    void clickOpensItsLink_data();
+    void clickOpensItsLink();
+    void unsafeLinksOpenNothing_data();
+    void unsafeLinksOpenNothing();
+    void doubleClickOpensOnce();
+
+    void endToEnd();
+
+private:
+    std::unique_ptr<服务器> m_server;
+    QList<QUrl> m_opened;
+    const QStringList m_schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                                QStringLiteral("javascript"), QStringLiteral("ftp"), QStringLiteral("mailto")};
+};
+
+void NewsTest::initTestCase()
+{
+    m_server = std::make_unique<服务器>();
+    QVERIFY2(m_server->已启动(), qPrintable(m_server->错误()));
+    for (const QString &scheme : m_schemes)
+        QDesktopServices::setUrlHandler(scheme, this, "recordOpenedUrl");
+}
+
+void NewsTest::cleanupTestCase()
+{
+    for (const QString &scheme : m_schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void NewsTest::init()
+{
+    测试::清空数据文件夹();
+    m_server->重置();
+    m_server->写入设置();
+    测试::写入设置项(QStringLiteral("report_viewer"), QStringLiteral("true"));
+    m_opened.clear();
+}
+
+void NewsTest::startupReadsOnePageForBoth()
+{
+    主窗口 w;
+    w.Form_Load();
+    QVERIFY(w.isVisible()); // shown by the title step, before the window's own show
+    QCOMPARE(标题(w), 演示值("title"));
+    QCOMPARE(链接(w), 演示值("url"));
+    QCOMPARE(m_server->次数(新闻路径), 1);
+    QCOMPARE(w.状态->text(), QString());
+}
+
+void NewsTest::requestFailures_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("stalled page: time limit") << "stall" << 1 << "新闻请求失败：连接超时";
+    QTest::newRow("certificate for another name") << "other-cert" << 0 << "新闻请求失败：证书校验失败";
+    QTest::newRow("body cut short") << "close" << 1 << "新闻请求失败：连接中断";
+}
+
+void NewsTest::requestFailures()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, requests);
+    QFETCH(QString, message);
+
+    测试::写入设置项(QStringLiteral("timeout_s"), 1);
+    if (mode == QLatin1String("stall"))
+        m_server->设置行为(新闻路径, 服务器::行为::停顿);
+    else if (mode == QLatin1String("close"))
+        m_server->设置行为(新闻路径, 服务器::行为::中途断开);
+    else
+        m_server->设置证书(服务器::证书::不匹配);
+
+    主窗口 w;
+    w.Form_Load();
+    w.show();
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.状态->text(), message); // said once: the title step does not ask again
+    QCOMPARE(m_server->次数(新闻路径), requests);
+    QCOMPARE(标题(w), QStringList(10, QString()));
+    QCOMPARE(链接(w), QStringList(10, QString()));
+}
+
+void NewsTest::pageWithErrorStatusIsScanned()
+{
+    m_server->设置行为(新闻路径, 服务器::行为::状态码, 404);
+    主窗口 w;
+    w.Form_Load();
+    QCOMPARE(标题(w), 演示值("title"));
+    QCOMPARE(链接(w), 演示值("url"));
+}
+
+void NewsTest::incompletePage()
+{
+    QTemporaryDir root;
+    测试::写入(root.path() + 新闻路径,
+               QByteArrayLiteral("list([{\"title\":\"甲新闻\",\"priority\":9,\"url\":\"https://n.example/1.html\"},"
+                                 "{\"title\":\"乙新闻\",\"priority\":8,\"url\":\"https://n.example/2.html\"},"
+                                 "{\"title\":\"丙新闻\",\"url\":\"https://n.example/3.html\"}])"));
+    服务器 server(root.path());
+    QVERIFY2(server.已启动(), qPrintable(server.错误()));
+    server.写入设置();
+
+    主窗口 w;
+    w.Form_Load();
+    QVERIFY(w.isVisible());
+    QStringList titles(10, QString());
+    titles[0] = QStringLiteral("甲新闻");
+    titles[1] = QStringLiteral("乙新闻");
+    QCOMPARE(标题(w), titles);
+    QStringList links(10, QString());
+    for (int i = 0; i < 3; ++i)
+        links[i] = QStringLiteral("https://n.example/%1.html").arg(i + 1);
+    QCOMPARE(链接(w), links);
+    QCOMPARE(w.状态->text(), QStringLiteral("新闻页面不完整，只显示前 2 条"));
+}
+
+void NewsTest::noNewsHost()
+{
+    测试::清空数据文件夹();
+    测试::写入设置项(QStringLiteral("report_viewer"), QStringLiteral("true"));
+
+    主窗口 w;
+    w.Form_Load();
+    w.show();
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.状态->text(), QStringLiteral("未设置新闻来源"));
+    QCOMPARE(m_server->次数(新闻路径), 0);
+
+    生成早报::生成普通早报(平台::代码页("UTF-8"));
+    const QStringList lines = 早报行();
+    QVERIFY(lines.contains(QStringLiteral("1:")));
+    QVERIFY(lines.contains(QStringLiteral("10:")));
+    生成早报::生成链接早报(平台::代码页("UTF-8"));
+    QVERIFY(早报行().contains(QStringLiteral("1<a href=\"\"></a>")));
+}
+
+void NewsTest::clickOpensItsLink_data()
+{
+    QTest::addColumn<int>("label"); // 1 to 10
+    QTest::addColumn<QString>("link");
+
+    QTest::newRow("新闻1 opens entry 0") << 1 << "https://n.example/0.html";
+    QTest::newRow("新闻3 opens entry 2") << 3 << "https://n.example/2.html";
+    QTest::newRow("新闻10 opens entry 9") << 10 << "https://n.example/9.html";
+    QTest::newRow("plain http") << 4 << "http://n.example/a.html";
+    QTest::newRow("upper-case scheme") << 5 << "HTTPS://n.example/a.html";
+}
+
+void NewsTest::clickOpensItsLink()
+{
+    QFETCH(int, label);
+    QFETCH(QString, link);
+
+    主窗口 w;
+    for (int i = 0; i < 10; ++i)
+        w.新闻链接(i) = QStringLiteral("https://n.example/%1.html").arg(i);
+    w.新闻链接(label - 1) = link;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QTest::mouseClick(w.新闻[size_t(label - 1)], Qt::LeftButton);
+    QCOMPARE(m_opened, QList<QUrl>{QUrl(link)});
+}
+
+void NewsTest::unsafeLinksOpenNothing_data()
+{
+    QTest::addColumn<QString>("link");
+
+    QTest::newRow("empty entry") << "";
+    QTest::newRow("javascript") << "javascript:alert(1)";
+    QTest::newRow("file") << "file:///etc/passwd";
+    QTest::newRow("relative") << "news/1.html";
+    QTest::newRow("ftp") << "ftp://n.example/1.html";
+    QTest::newRow("mailto") << "mailto:a@n.example";
+    QTest::newRow("https without host") << "https:///1.html";
+}
+
+void NewsTest::unsafeLinksOpenNothing()
+{
+    QFETCH(QString, link);
+
+    主窗口 w;
+    w.新闻链接(0) = link;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QTest::mouseClick(w.新闻1, Qt::LeftButton);
+    QCOMPARE(m_opened, QList<QUrl>());
+    QCOMPARE(w.状态->text(), QString());
+}
+
+void NewsTest::doubleClickOpensOnce()
+{
+    主窗口 w;
+    w.新闻链接(0) = QStringLiteral("https://n.example/0.html");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // Through the window system: press, release, press (a double click), release.
+    const QPoint at = w.新闻1->mapTo(&w, w.新闻1->rect().center());
+    QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://n.example/0.html"))});
+}
+
+void NewsTest::endToEnd()
+{
+    const QStringList titles = 演示值("title");
+    const QStringList links = 演示值("url");
+    QCOMPARE(titles.size(), 10);
+
+    主窗口 w;
+    w.Form_Load();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(标题(w), titles);
+
+    QTest::mouseClick(w.新闻2, Qt::LeftButton);
+    QCOMPARE(m_opened, QList<QUrl>{QUrl(links[1])});
+
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    QStringList lines = 早报行();
+    for (int i = 0; i < 10; ++i)
+        QVERIFY2(lines.contains(QString::number(i + 1) + QLatin1Char(':') + titles[i]), qPrintable(titles[i]));
+
+    QTest::mouseClick(w.生成, Qt::LeftButton);
+    lines = 早报行();
+    for (int i = 0; i < 10; ++i) {
+        const QString anchor = QStringLiteral("%1<a href=\"%2\">%3</a>").arg(i + 1).arg(links[i], titles[i]);
+        QVERIFY2(lines.contains(anchor), qPrintable(anchor));
+    }
+    QCOMPARE(w.状态->text(), QString());
+}
+
+MORVANE_TEST_MAIN(NewsTest)
+#include "news_test.moc"

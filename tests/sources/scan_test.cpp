@@ -1,0 +1,263 @@
+#include "platform/failure.h"
+#include "sources/cut.h"
+#include "sources/news_page.h"
+#include "testenv.h"
+
+namespace {
+
+// One article record as the channel writes it.
+QString 记录(const QString &标题, const QString &链接)
+{
+    return QStringLiteral("{\"docid\":\"D1\",\"title\":\"%1\",\"priority\":80,\"url\":\"%2\",\"source\":\"s\"}")
+        .arg(标题, 链接);
+}
+
+QString 标题(int n) { return QStringLiteral("第%1条新闻标题").arg(n); }
+QString 链接(int n) { return QStringLiteral("https://n.example/a/%1.html").arg(n); }
+
+// A JSONP page with records 1..n, after a given head.
+QString 页面(int n, const QString &头 = QStringLiteral("artiList({\"list\":["))
+{
+    QStringList records;
+    for (int i = 1; i <= n; ++i)
+        records << 记录(标题(i), 链接(i));
+    return 头 + records.join(QLatin1Char(',')) + QStringLiteral("]})");
+}
+
+QStringList 前(int n, QString (*f)(int))
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << f(i);
+    return out;
+}
+
+} // namespace
+
+class ScanTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cut_data();
+    void cut();
+    void cutFailsOnNegativeLength();
+    void cutFromPreviousEndMarker();
+    void find_data();
+    void find();
+
+    void titles_data();
+    void titles();
+    void links_data();
+    void links();
+
+    void newsUrl_data();
+    void newsUrl();
+};
+
+void ScanTest::cut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("back");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("endAt"); // 1-based position of the end marker
+
+    const QString weather = QStringLiteral("{\"weather\":\"多云\",\"temp\":\"25\",\"temphigh\":\"29\"}");
+    QTest::newRow("value between key markers") << weather << "\"weather\"" << 11 << "\"temp\"" << 2 << 1
+                                               << QStringLiteral("多云") << 17;
+    QTest::newRow("first start marker counts") << weather << "\"temp\"" << 8 << "\"temphigh\"" << 2 << 1
+                                               << QStringLiteral("25") << 29;
+    QTest::newRow("empty value") << QStringLiteral("\"weather\":\"\",\"temp\"") << "\"weather\"" << 11
+                                 << "\"temp\"" << 2 << 1 << QString() << 14;
+    QTest::newRow("missing start marker: cut from the skip")
+        << QStringLiteral("0123456789ABC\",\"temp\"") << "\"weather\"" << 11 << "\"temp\"" << 2 << 1
+        << QStringLiteral("ABC") << 16;
+    QTest::newRow("case-sensitive: Weather is not weather")
+        << QStringLiteral("\"Weather\":\"晴\",\"temp\"") << "\"weather\"" << 11 << "\"temp\"" << 2 << 1
+        << QStringLiteral("\"晴") << 15;
+    QTest::newRow("search from a later position")
+        << QStringLiteral("\"k\":\"a\",\"e\" \"k\":\"b\",\"e\"") << "\"k\"" << 5 << "\"e\"" << 2 << 2
+        << QStringLiteral("b") << 21;
+    QTest::newRow("negative back keeps the end marker")
+        << QStringLiteral("\"url\":\"https://x/a.html\",\"s\"") << "\"url\"" << 7 << "html" << -4 << 1
+        << QStringLiteral("https://x/a.html") << 20;
+    QTest::newRow("positions far beyond 32767")
+        << QString(70000, QLatin1Char('x')) + QStringLiteral("\"weather\":\"晴\",\"temp\"") << "\"weather\"" << 11
+        << "\"temp\"" << 2 << 1 << QStringLiteral("晴") << 70015;
+}
+
+void ScanTest::cut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QFETCH(int, skip);
+    QFETCH(QString, end);
+    QFETCH(int, back);
+    QFETCH(int, from);
+    QFETCH(QString, value);
+    QFETCH(int, endAt);
+
+    const auto r = 标记扫描::切取(text, start, skip, end, back, from);
+    QVERIFY(r.成立());
+    QCOMPARE(r.取值(), value);
+    QCOMPARE(r.结束标记位置, qsizetype(endAt));
+}
+
+void ScanTest::cutFailsOnNegativeLength()
+{
+    // No end marker: q = 0, so the length is negative.
+    const auto r = 标记扫描::切取(QStringLiteral("\"weather\":\"晴\",\"aqi\""), u"\"weather\"", 11, u"\"temp\"", 2);
+    QVERIFY(!r.成立());
+    QCOMPARE(r.结束标记位置, qsizetype(0));
+    QVERIFY(r.值.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(morvane::Failure, r.取值());
+
+    // An empty text: p = 0, s = 11, q = 0.
+    QVERIFY(!标记扫描::切取(QString(), u"\"weather\"", 11, u"\"temp\"", 2).成立());
+}
+
+void ScanTest::cutFromPreviousEndMarker()
+{
+    // A level and then its detail text: the detail cut starts where the level
+    // cut found "detail", without a search of its own.
+    const QString text = QStringLiteral("[{\"iname\":\"空调指数\",\"ivalue\":\"较少开启\",\"detail\":\"甲\"},"
+                                        "{\"iname\":\"运动指数\",\"ivalue\":\"适宜\",\"detail\":\"天气较好，适合户外\"},"
+                                        "{\"iname\":\"穿衣指数\",\"ivalue\":\"舒适\",\"detail\":\"乙\"}],\"aqi\"");
+    const auto level = 标记扫描::切取(text, u"\"运动指数\"", 17, u"\"detail\"", 2);
+    QCOMPARE(level.取值(), QStringLiteral("适宜"));
+    const auto detail = 标记扫描::切取于(text, level.结束标记位置, 10, u"\"iname\"", 4);
+    QCOMPARE(detail.取值(), QStringLiteral("天气较好，适合户外"));
+    QCOMPARE(detail.起始标记位置, level.结束标记位置);
+}
+
+void ScanTest::find_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("found");
+
+    QTest::newRow("at the start") << QStringLiteral("ab") << 1 << 1;
+    QTest::newRow("from the match itself") << QStringLiteral("xxab") << 3 << 3;
+    QTest::newRow("past the only match") << QStringLiteral("xxab") << 4 << 0;
+    QTest::newRow("from beyond the end") << QStringLiteral("ab") << 5 << 0;
+    QTest::newRow("from just past the end") << QStringLiteral("ab") << 3 << 0;
+    QTest::newRow("not there") << QStringLiteral("xyz") << 1 << 0;
+    QTest::newRow("empty text") << QString() << 1 << 0;
+}
+
+void ScanTest::find()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, found);
+    QCOMPARE(标记扫描::查找(text, u"ab", from), qsizetype(found));
+}
+
+void ScanTest::titles_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("complete");
+
+    QTest::newRow("ten records") << 页面(10) << 前(10, 标题) << true;
+    QTest::newRow("eleventh record ignored") << 页面(12) << 前(10, 标题) << true;
+    QTest::newRow("fewer than ten: no text from the page head")
+        << 页面(3, QStringLiteral("callback({\"head\":\"priority\",")) << 前(3, 标题) << true;
+    QTest::newRow("no records") << QStringLiteral("artiList({\"list\":[]})") << QStringList() << true;
+    QTest::newRow("empty page") << QString() << QStringList() << true;
+    QTest::newRow("empty title") << 记录(QString(), 链接(1)) + 记录(标题(2), 链接(2))
+                                 << QStringList{QString(), 标题(2)} << true;
+    QTest::newRow("escaped quote keeps its backslash")
+        << 记录(QStringLiteral(R"(他说\"好\"就好)"), 链接(1)) << QStringList{QStringLiteral(R"(他说\"好\"就好)")} << true;
+    QTest::newRow("unicode escape not resolved")
+        << 记录(QStringLiteral(R"(\u65b0\u95fb)"), 链接(1)) << QStringList{QStringLiteral(R"(\u65b0\u95fb)")} << true;
+    QTest::newRow("blanks not trimmed") << 记录(QStringLiteral("  标题 "), 链接(1))
+                                        << QStringList{QStringLiteral("  标题 ")} << true;
+    QTest::newRow("title containing priority is cut 3 before it")
+        << 记录(QStringLiteral("新版本上线priority调整"), 链接(1)) + 记录(标题(2), 链接(2))
+        << QStringList{QStringLiteral("新版"), 标题(2)} << true;
+    QTest::newRow("key written Title is not found")
+        << QStringLiteral("{\"Title\":\"甲\",\"priority\":1}") + 记录(标题(2), 链接(2)) << QStringList{标题(2)} << true;
+    QTest::newRow("PRIORITY does not end a title")
+        << QStringLiteral("{\"title\":\"甲\",\"PRIORITY\":1}") + 记录(标题(2), 链接(2))
+        << QStringList{QStringLiteral("甲\",\"PRIORITY\":1}{\"docid\":\"D1\",\"title\":\"") + 标题(2), 标题(2)} << true;
+    QTest::newRow("title without priority after it ends the scan")
+        << 记录(标题(1), 链接(1)) + 记录(标题(2), 链接(2)) + QStringLiteral("{\"title\":\"丙\",\"url\":\"u.html\"}")
+        << QStringList{标题(1), 标题(2)} << false;
+    QTest::newRow("records after 100000 characters")
+        << QString(100000, QLatin1Char(' ')) + 页面(10) << 前(10, 标题) << true;
+}
+
+void ScanTest::titles()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, complete);
+    const auto r = 新闻页::标题扫描(page);
+    QCOMPARE(r.标题, titles);
+    QCOMPARE(r.完整, complete);
+}
+
+void ScanTest::links_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("links");
+
+    QTest::newRow("ten records") << 页面(10) << 前(10, 链接);
+    QTest::newRow("eleventh record ignored") << 页面(11) << 前(10, 链接);
+    QTest::newRow("fewer than ten: no text from the page head, no repeats")
+        << 页面(3, QStringLiteral("x.html \"a\":\"y.html\" [")) << 前(3, 链接);
+    QTest::newRow("no records") << QStringLiteral("artiList({\"list\":[]})") << QStringList();
+    QTest::newRow("url not ending in html runs on to the next html")
+        << 记录(标题(1), QStringLiteral("https://n.example/a/1.php")) + 记录(标题(2), 链接(2))
+        << QStringList{QStringLiteral("https://n.example/a/1.php\",\"source\":\"s\"}{\"docid\":\"D1\",\"title\":\"")
+                           + 标题(2) + QStringLiteral("\",\"priority\":80,\"url\":\"") + 链接(2),
+                       链接(2)};
+    QTest::newRow("urls is not url")
+        << QStringLiteral("{\"urls\":\"https://n.example/wrong.html\",\"url\":\"") + 链接(1) + QStringLiteral("\"}")
+        << QStringList{链接(1)};
+    QTest::newRow("escaped slashes not resolved")
+        << 记录(标题(1), QStringLiteral(R"(https:\/\/n.example\/a\/1.html)"))
+        << QStringList{QStringLiteral(R"(https:\/\/n.example\/a\/1.html)")};
+    QTest::newRow("url with no html after it leaves its entry empty")
+        << 记录(标题(1), 链接(1)) + 记录(标题(2), 链接(2)) + 记录(标题(3), QStringLiteral("https://n.example/a/3"))
+        << QStringList{链接(1), 链接(2), QString()};
+    QTest::newRow("records after 100000 characters") << QString(100000, QLatin1Char(' ')) + 页面(10) << 前(10, 链接);
+}
+
+void ScanTest::links()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, links);
+    QCOMPARE(新闻页::链接扫描(page), links);
+}
+
+void ScanTest::newsUrl_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("url"); // empty: the setting is refused
+
+    const QString path = QStringLiteral("/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html");
+    QTest::newRow("host") << "news.example.com" << QStringLiteral("https://news.example.com") + path;
+    QTest::newRow("host and port") << "127.0.0.1:8443" << QStringLiteral("https://127.0.0.1:8443") + path;
+    QTest::newRow("a path in the host") << "evil.example/x?y=" << QString();
+    QTest::newRow("user info") << "user@news.example.com" << QString();
+    QTest::newRow("port not a number") << "news.example.com:abc" << QString();
+}
+
+void ScanTest::newsUrl()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, url);
+    if (url.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 新闻页::新闻地址(host));
+        return;
+    }
+    QCOMPARE(新闻页::新闻地址(host).toString(), url);
+}
+
+MORVANE_TEST_GUILESS_MAIN(ScanTest)
+#include "scan_test.moc"

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// Serves the files of one folder over HTTPS on 127.0.0.1, and answers a plain
+// HTTP control port on 127.0.0.1 that tests use to make it misbehave. See
+// main.cpp for the control requests.
+class SourceServer
+{
+public:
+    enum class Mode { Normal, Stall, CloseMidBody, Status };
+
+    struct Behaviour
+    {
+        Mode mode = Mode::Normal;
+        int status = 200; // for Mode::Status
+    };
+
+    SourceServer(QString root, QSslConfiguration matching, QSslConfiguration other);
+
+    // Ports 0 pick free ones. Returns an error text, empty on success.
+    QString listen(quint16 httpsPort, quint16 controlPort);
+    quint16 httpsPort() const { return m_https.serverPort(); }
+    quint16 controlPort() const { return m_control.serverPort(); }
+
+private:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;  // as sent, percent-encoded
+        QByteArray query; // as sent, without '?'
+    };
+
+    void accept(QTcpServer &server, void (SourceServer::*handler)(QTcpSocket *, const Request &));
+    void serveFile(QTcpSocket *socket, const Request &request);
+    void serveControl(QTcpSocket *socket, const Request &request);
+    void useOtherCertificate(bool other);
+
+    // The file for a decoded path, or empty when there is none under the root.
+    QString fileFor(const QString &path) const;
+
+    QString m_root;
+    QSslConfiguration m_matching;
+    QSslConfiguration m_other;
+    QSslServer m_https;
+    QTcpServer m_control;
+    QHash<QString, Behaviour> m_behaviour; // by decoded path
+    QHash<QString, int> m_count;
+    QHash<QString, QByteArray> m_lastQuery;
+};

@@ -147,7 +147,9 @@ void NewsTest::requestFailures()
     w.Form_Load();
     w.show();
     QVERIFY(w.isVisible());
-    QCOMPARE(w.状态->text(), message); // said once: the title step does not ask again
+    // said once, first: the title step does not ask again (later steps may add their own)
+    QCOMPARE(w.状态->text().split(QStringLiteral("；")).first(), message);
+    QCOMPARE(w.状态->text().count(message), 1);
     QCOMPARE(m_server->次数(新闻路径), requests);
     QCOMPARE(标题(w), QStringList(10, QString()));
     QCOMPARE(链接(w), QStringList(10, QString()));
@@ -184,7 +186,7 @@ void NewsTest::incompletePage()
     for (int i = 0; i < 3; ++i)
         links[i] = QStringLiteral("https://n.example/%1.html").arg(i + 1);
     QCOMPARE(链接(w), links);
-    QCOMPARE(w.状态->text(), QStringLiteral("新闻页面不完整，只显示前 2 条"));
+    QCOMPARE(w.状态->text().split(QStringLiteral("；")).first(), QStringLiteral("新闻页面不完整，只显示前 2 条"));
 }
 
 void NewsTest::noNewsHost()

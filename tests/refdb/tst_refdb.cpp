@@ -96,11 +96,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ucs-2") << QByteArray::fromHex("997F9A5C") << QStringLiteral("龙岗");
+        QTest::newRow("ucs-2") << QByteArray::fromHex("999F975C") << QStringLiteral("龙岗");
         QTest::newRow("surrogate pair") << QByteArray::fromHex("40D800DC") << QString::fromUcs4(U"\U00020000");
         QTest::newRow("compressed") << QByteArray::fromHex("FFFE414243") << QStringLiteral("ABC");
-        QTest::newRow("compressed, then ucs-2") << QByteArray::fromHex("FFFE4100997F") << QStringLiteral("A龙");
-        QTest::newRow("compressed, odd end") << QByteArray::fromHex("FFFE4100997F9A") << QStringLiteral("A龙");
+        QTest::newRow("compressed, then ucs-2") << QByteArray::fromHex("FFFE4100999F") << QStringLiteral("A龙");
+        QTest::newRow("compressed, odd end") << QByteArray::fromHex("FFFE4100999F97") << QStringLiteral("A龙");
         QTest::newRow("empty") << QByteArray() << QString();
         QTest::newRow("odd byte") << QByteArray::fromHex("410042") << QStringLiteral("A");
     }
@@ -190,7 +190,7 @@ private slots:
         // pages: either a clear failure or a readable table, never a crash.
         QFETCH(int, seed);
         QByteArray bytes = 测试::读取(名言库(400));
-        QRandomGenerator random(quint32(seed));
+        QRandomGenerator random{quint32(seed)};
         if (seed % 3 == 0)
             bytes.truncate(4096 * (3 + random.bounded(int(bytes.size() / 4096) - 3)));
         else

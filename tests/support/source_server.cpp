@@ -23,7 +23,7 @@ QByteArray 路径参数(const QString &路径)
 
 来源服务器::来源服务器(const QString &根目录)
 {
-    const QString root = 根目录.isEmpty() ? 源文件(QStringLiteral("data/demo")) : 根目录;
+    const QString root = 根目录.isEmpty() ? 构建文件(QStringLiteral("demo")) : 根目录;
     m_进程.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_进程.start(QStringLiteral(MORVANE_SOURCESERVER), {QStringLiteral("--root"), root, QStringLiteral("--certs"),
                                                         QStringLiteral(MORVANE_TESTCA_DIR),

@@ -6,7 +6,7 @@
 // to file names; the query is recorded, not used) with a certificate for
 // 127.0.0.1 signed by the build's test CA.
 //
-//     测试::来源服务器 server;                 // serves data/demo
+//     测试::来源服务器 server;                 // serves build/demo: data/demo and /dorn/*.mdb
 //     QVERIFY2(server.已启动(), qPrintable(server.错误()));
 //     server.写入设置();                       // news/weather/files host + ca_file in 设置.ini
 //     测试::写入设置项("timeout_s", 1);
@@ -32,7 +32,8 @@ public:
     enum class 行为 { 正常, 停顿, 中途断开, 状态码 };
     enum class 证书 { 匹配, 不匹配 };
 
-    // Starts the server for 根目录 (default: data/demo of the source tree)
+    // Starts the server for 根目录 (default: the build's demo folder, data/demo
+    // with the two databases under /dorn/)
     // and waits until it listens.
     explicit 来源服务器(const QString &根目录 = QString());
     ~来源服务器();

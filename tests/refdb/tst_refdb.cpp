@@ -10,6 +10,8 @@
 #include "refdb/lookup.h"
 #include "refdb/mdb_guard.h"
 #include "refdb/mdb_reader.h"
+#include "refdb/provision.h"
+#include "source_server.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -322,6 +324,104 @@ private slots:
         QCOMPARE(r.文本(), QString());
         QVERIFY(!r.原因().isEmpty());
         QCOMPARE(测试::读取(连接数据库::城市代码库路径()), QByteArray("not a database")); // never replaced
+    }
+
+    // Provisioning.
+
+    void downloadUrl()
+    {
+        QCOMPARE(数据库准备::下载地址(数据库准备::名言库, QStringLiteral("files.test:8443")).toEncoded(),
+                 QByteArray("https://files.test:8443/dorn/%E5%90%8D%E8%A8%80%E8%AD%A6%E5%8F%A5.mdb"));
+        QCOMPARE(数据库准备::下载地址(数据库准备::城市代码库, QStringLiteral("files.test")).toEncoded(),
+                 QByteArray("https://files.test/dorn/%E5%9F%8E%E5%B8%82%E4%BB%A3%E7%A0%81.mdb"));
+        QVERIFY(数据库准备::下载地址(数据库准备::名言库, QString()).isEmpty());
+    }
+
+    void downloadsOnceThenKeeps()
+    {
+        测试::来源服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        const QString path = 获取一言::名言库路径();
+        const QString served = QStringLiteral("/dorn/名言警句.mdb");
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(server.次数(served), 1);
+        QCOMPARE(测试::读取(path), 测试::读取(测试::构建文件(QStringLiteral("demo/dorn/名言警句.mdb"))));
+        QVERIFY(获取一言::抽取(3).endsWith(QLatin1Char(' ')));
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(server.次数(served), 1); // an existing file is never fetched again
+        QCOMPARE(QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers
+    }
+
+    void badDownloadsLeaveNoFile_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body"); // served instead of the database; empty: the real file
+        using 行为 = 测试::来源服务器::行为;
+        QTest::newRow("not found") << int(行为::状态码) << 404 << QByteArray();
+        QTest::newRow("server error with the file") << int(行为::状态码) << 500 << QByteArray();
+        QTest::newRow("garbage body") << int(行为::正常) << 0 << QByteArray(8192, 'g');
+        QTest::newRow("html error page") << int(行为::正常) << 0 << QByteArray("<html>quota exceeded</html>");
+        QTest::newRow("cut mid-body") << int(行为::中途断开) << 0 << QByteArray();
+        QTest::newRow("stalled") << int(行为::停顿) << 0 << QByteArray();
+    }
+    void badDownloadsLeaveNoFile()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QString root = 测试::构建文件(QStringLiteral("demo"));
+        if (!body.isEmpty()) {
+            root = 测试::临时主目录() + QStringLiteral("/badroot");
+            测试::写入(root + QStringLiteral("/dorn/名言警句.mdb"), body);
+        }
+        测试::来源服务器 server(root);
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        测试::写入设置项(QStringLiteral("timeout_s"), 1);
+        const QString served = QStringLiteral("/dorn/名言警句.mdb");
+        server.设置行为(served, 测试::来源服务器::行为(behaviour), status);
+        const QString path = 获取一言::名言库路径();
+        QVERIFY(!数据库准备::准备数据库(path, 数据库准备::名言库).isEmpty());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden), QStringList{"设置.ini"});
+        try {
+            获取一言::抽取(1);
+            QFAIL("a saying without a database");
+        } catch (const morvane::Failure &f) {
+            QVERIFY(f.message().startsWith(QStringLiteral("每日一言：")));
+        }
+        // the next call tries again, and a good answer is kept
+        if (!body.isEmpty())
+            测试::写入(root + QStringLiteral("/dorn/名言警句.mdb"),
+                       测试::读取(测试::构建文件(QStringLiteral("demo/dorn/名言警句.mdb"))));
+        server.设置行为(served, 测试::来源服务器::行为::正常);
+        const int before = server.次数(served);
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(server.次数(served), before + 1);
+        QVERIFY(QFile::exists(path));
+    }
+
+    void wrongTableIsRefused()
+    {
+        // A real database, but not the one asked for.
+        const QString root = 测试::临时主目录() + QStringLiteral("/otherroot");
+        测试::写入(root + QStringLiteral("/dorn/城市代码.mdb"), 测试::读取(名言库(3)));
+        测试::来源服务器 server(root);
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        QVERIFY(!数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库).isEmpty());
+        QVERIFY(!QFile::exists(连接数据库::城市代码库路径()));
+        QCOMPARE(城市编码::查询城市编码(QStringLiteral("龙岗")).类(), 城市编码::编码结果::类别::空);
+    }
+
+    void bundledCopyWithoutFileHost()
+    {
+        const QString path = 获取一言::名言库路径();
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(测试::读取(path), 测试::读取(测试::构建文件(QStringLiteral("data/名言警句.mdb"))));
+        QVERIFY(获取一言::抽取(9).endsWith(QLatin1Char(' ')));
     }
 
     // The saying.

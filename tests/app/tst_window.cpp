@@ -263,6 +263,26 @@ private slots:
         QVERIFY(!w.每日一言->autoFillBackground());
     }
 
+    void sayingAtStartWithoutNetwork()
+    {
+        // No file host set: the bundled sayings serve the first start.
+        主窗口 w;
+        w.Form_Load();
+        QVERIFY(w.每日一言->text().size() > 1);
+        QVERIFY(w.每日一言->text().endsWith(QLatin1Char(' ')));
+        QVERIFY(!w.状态->text().contains(QStringLiteral("每日一言")));
+    }
+
+    void brokenSayingsDatabaseKeepsCaption()
+    {
+        测试::写入(平台::数据文件(QStringLiteral("名言警句.mdb")), "broken");
+        主窗口 w;
+        w.每日一言->setText(QStringLiteral("旧的"));
+        w.Form_Load();
+        QCOMPARE(w.每日一言->text(), QStringLiteral("旧的"));
+        QVERIFY(w.状态->text().contains(QStringLiteral("每日一言")));
+    }
+
     void enterInCityBoxDoesNothing()
     {
         主窗口 w;

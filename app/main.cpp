@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/startup_probe.h"
 
 #include <QApplication>
 
@@ -9,7 +10,9 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Tovrik"));
 
     主窗口 window;
+    安装启动探针(window);
     window.Form_Load();
     window.show();
+    启动完成();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/startup_probe.h"
+#include "app/warmup.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setOrganizationName(QStringLiteral("Tovrik"));
 
+    后台预热();
     主窗口 window;
     安装启动探针(window);
     window.Form_Load();

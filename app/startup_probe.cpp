@@ -10,7 +10,7 @@
 
 namespace {
 
-bool g_painted = false;
+bool g_painted = qEnvironmentVariableIsEmpty("MORVANE_SHOWN_STAMP"); // nothing to wait for
 bool g_started = false;
 
 void 若完成则结束()

@@ -13,7 +13,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 "Morvane prepares a team's morning report. One window shows the ten
 current headlines of a news channel, the weather of a city with five
 lifestyle indices, and a daily saying. Two buttons write the report as
-a short text file, plain or with HTML links. \"morvane --report\" writes
+a short text file, plain or with HTML links. The --report option writes
 the same report without a window, for schedulers.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Morvane)
 set(CPACK_STRIP_FILES ON)

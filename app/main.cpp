@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/startup_probe.h"
 #include "platform/native.h"
 
 #include <QApplication>
@@ -53,7 +54,9 @@ int main(int argc, char *argv[])
     }
 
     主窗口 window;
+    安装启动探针(window);
     window.Form_Load();
     window.show();
+    启动完成();
     return app.exec();
 }

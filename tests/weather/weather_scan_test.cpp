@@ -47,9 +47,12 @@ QString 条目(const QString &名, const QString &级, const QString &详)
 
 // A compact answer in the service's layout. 去掉 drops one key (its value
 // stays), or the whole air quality part for "aqi".
-QString 应答(const 值组 &v, const QString &去掉 = QString(), const QString &头 = QStringLiteral("{\"status\":0,\"msg\":\"ok\",\"result\":{\"city\":\"龙岗\","))
+QString 应答(const 值组 &v, const QString &去掉 = QString(),
+           const QString &头 = QStringLiteral("{\"status\":0,\"msg\":\"ok\",\"result\":{\"city\":\"龙岗\","))
 {
-    auto 键 = [&](const char *k) { return 去掉 == QLatin1String(k) ? QString() : QStringLiteral("\"%1\":").arg(QLatin1String(k)); };
+    auto 键 = [&](const char *k) {
+        return 去掉 == QLatin1String(k) ? QString() : QStringLiteral("\"%1\":").arg(QLatin1String(k));
+    };
     QString t = 头;
     t += 键("weather") + QStringLiteral("\"%1\",").arg(v.天气);
     t += 键("temp") + QStringLiteral("\"%1\",").arg(v.平均);
@@ -177,14 +180,16 @@ void WeatherScanTest::address_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QByteArray>("query"); // as sent
 
-    QTest::newRow("digits as they are") << "101280606" << "b8f2c61d07a94e3f5c2d8a1b96e0f47c"
-                                        << QByteArray("city=&cityid=&citycode=101280606&appkey=b8f2c61d07a94e3f5c2d8a1b96e0f47c");
+    QTest::newRow("digits as they are")
+        << "101280606" << "b8f2c61d07a94e3f5c2d8a1b96e0f47c"
+        << QByteArray("city=&cityid=&citycode=101280606&appkey=b8f2c61d07a94e3f5c2d8a1b96e0f47c");
     QTest::newRow("empty code") << "" << "k1" << QByteArray("city=&cityid=&citycode=&appkey=k1");
     QTest::newRow("code cannot add a parameter")
         << "101&appkey=x#y" << "k1" << QByteArray("city=&cityid=&citycode=101%26appkey%3Dx%23y&appkey=k1");
     QTest::newRow("code with blanks and non-ASCII")
         << " 龙岗/1" << "k1" << QByteArray("city=&cityid=&citycode=%20%E9%BE%99%E5%B2%97%2F1&appkey=k1");
-    QTest::newRow("key cannot add a parameter") << "101" << "k&citycode=9" << QByteArray("city=&cityid=&citycode=101&appkey=k%26citycode%3D9");
+    QTest::newRow("key cannot add a parameter")
+        << "101" << "k&citycode=9" << QByteArray("city=&cityid=&citycode=101&appkey=k%26citycode%3D9");
 }
 
 void WeatherScanTest::address()

@@ -121,7 +121,11 @@ Table parseTsv(QByteArrayView bytes, const TableSpec &spec)
         }
 
         if (qsizetype(fields.size()) != columns)
-            throw Error(QStringLiteral("%1 fields, expected %2").arg(fields.size()).arg(columns), line);
+            throw Error(QStringLiteral("%1 field%2, expected %3")
+                            .arg(fields.size())
+                            .arg(fields.size() == 1 ? QString() : QStringLiteral("s"))
+                            .arg(columns),
+                        line);
 
         Row row;
         row.reserve(columns);

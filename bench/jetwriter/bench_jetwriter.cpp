@@ -4,6 +4,8 @@
 #include "jetwriter/jet4.h"
 #include "jetwriter/mdbfile.h"
 #include "jetwriter/tsv.h"
+#include "table_row.h"
+#include <QProcess>
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -101,5 +103,19 @@ int main()
     report(out, "  baseline: copy output bytes", copyBaseline, image.size());
     report(out, "write file (output MB/s)", write, image.size());
     report(out, "parse + build + write (input MB/s)", all, tsv.size());
+
+    // The reference reader going through the file we wrote.
+    const double exportAll = best([&] {
+        QProcess reader;
+        reader.setStandardOutputFile(QProcess::nullDevice());
+        reader.start(QStringLiteral("mdb-export"), {path, spec.name});
+        reader.waitForFinished(-1);
+    });
+    report(out, "  baseline: mdb-export reads it all", exportAll, image.size());
+    out.flush();
+    表格行(QStringLiteral("Jet writer, 100,000 rows (parse, build, write)"), all * 1000, exportAll * 1000,
+           QStringLiteral("ms"), QStringLiteral("mdb-export reading the same rows"));
+    表格行(QStringLiteral("TSV reading, 100,000 rows"), parse * 1000, decodeBaseline * 1000, QStringLiteral("ms"),
+           QStringLiteral("UTF-8 decode and split, no checks"));
     return fields > 0 && copy.size() == image.size() ? 0 : 1;
 }

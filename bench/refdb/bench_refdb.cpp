@@ -3,6 +3,7 @@
 // same run. Prints a table; asserts nothing.
 
 #include "jetwriter/jet4.h"
+#include "table_row.h"
 #include "jetwriter/mdbfile.h"
 #include "platform/datafolder.h"
 #include "refdb/lookup.h"
@@ -87,6 +88,8 @@ int main(int argc, char *argv[])
     const QString exportCities = QStringLiteral("mdb-export %1 城市代码表 | grep ").arg(引号(cities));
     const double grepCities = 中位数(std::max(5, runs / 5), [&] { 外部(exportCities + QStringLiteral("'^\"龙岗\"'")); });
     行(QStringLiteral("city lookup, 3203 rows (龙岗)"), lookup, grepCities);
+    表格行(QStringLiteral("city lookup per call, 3,203 rows"), lookup, grepCities, QStringLiteral("ms"),
+           QStringLiteral("mdb-export | grep"));
     行(QStringLiteral("city lookup, a late row (忻城)"), lookupLast, grepCities);
     行(QStringLiteral("first lookup of a run (with the file check)"), firstMs, grepCities);
 
@@ -106,6 +109,9 @@ int main(int argc, char *argv[])
         外部(QStringLiteral("mdb-export %1 名言表 | grep '^54321,'").arg(引号(sayings)));
     });
     行(QStringLiteral("saying draw, 100,000 rows"), draw, grepSayings);
+    out.flush();
+    表格行(QStringLiteral("saying draw per call, 100,000 rows"), draw, grepSayings, QStringLiteral("ms"),
+           QStringLiteral("mdb-export | grep"));
     out << "\nbaseline: mdb-export of the whole table piped into grep for one row\n";
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "sources/decode.h"
 #include "sources/news_page.h"
 #include "sources/weather.h"
+#include "table_row.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,6 +68,12 @@ int main(int argc, char *argv[])
         });
         const double scanBase = best([&] { sink = text.indexOf(u"\"title\""); });
 
+        if (chars == 1024 * 1024) {
+            表格行(QStringLiteral("decoding a 1 MB page"), decode, decodeBase, QStringLiteral("ms"),
+                   QStringLiteral("QString::fromUtf8"));
+            表格行(QStringLiteral("title and link scans, 1 MB page"), scans, scanBase, QStringLiteral("ms"),
+                   QStringLiteral("one search for \"title\""));
+        }
         std::printf("page %9lld chars (%9lld bytes): decode %8.3f ms (fromUtf8 %8.3f ms), "
                     "titles+links %8.3f ms (one search %8.3f ms)\n",
                     static_cast<long long>(text.size()), static_cast<long long>(bytes.size()), decode, decodeBase,
@@ -79,6 +86,9 @@ int main(int argc, char *argv[])
             天气页::扫描(text, [&](const QString &, const QString &value) { sink = sink + value.size(); });
         });
         const double base = best([&] { sink = text.indexOf(u"\"weather\""); });
+        if (chars == 1024 * 1024)
+            表格行(QStringLiteral("weather scan (17 cuts), 1 MB answer"), scan, base, QStringLiteral("ms"),
+                   QStringLiteral("one search for \"weather\""));
         std::printf("weather answer %9lld chars: seventeen cuts %8.3f ms (one search %8.3f ms)\n",
                     static_cast<long long>(text.size()), scan, base);
     }

@@ -4,6 +4,8 @@
 //
 //   bench_startup MORVANE BARE_WINDOW SOURCESERVER DEMO_ROOT [RUNS]
 
+#include "table_row.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -122,6 +124,11 @@ int main(int argc, char *argv[])
         << "ratio" << qSetFieldWidth(0) << "   goal\n";
     行("start to window shown (ms)", 中位(shown), 中位(bareShown), "<= 1.50");
     行("peak resident memory (MB)", 中位(rss), 中位(bareRss), "<= 1.30");
+    out.flush();
+    表格行(QStringLiteral("start to window shown, median of %1").arg(runs), 中位(shown), 中位(bareShown),
+           QStringLiteral("ms"), QStringLiteral("bare Qt window of the same size"), QStringLiteral("≤ 1.5×"));
+    表格行(QStringLiteral("peak resident memory, median of %1").arg(runs), 中位(rss), 中位(bareRss), QStringLiteral("MB"),
+           QStringLiteral("bare Qt window of the same size"), QStringLiteral("≤ 1.3×"));
     out << "whole start incl. weather and saying (ms): " << QString::number(中位(whole), 'f', 1) << '\n';
     out << "first start (downloads the databases), window shown (ms): " << QString::number(first.显示毫秒, 'f', 1)
         << '\n';

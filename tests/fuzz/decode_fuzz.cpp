@@ -59,8 +59,12 @@ QString expected(QByteArrayView bytes, bool &valid)
             ++i;
             continue;
         }
-        const char32_t one[1] = {c};
-        out += QString::fromUcs4(one, 1);
+        if (QChar::requiresSurrogates(c)) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(char16_t(c));
+        }
         i += n;
     }
     return out;

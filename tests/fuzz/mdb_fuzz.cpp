@@ -25,7 +25,8 @@ void readTable(const mdb::Database &db, const QString &name)
     const QStringList columns = t.columnNames();
     for (int c = 0; c < int(columns.size()); ++c)
         FUZZ_CHECK(t.columnIndex(columns[c]) <= c);
-    for (int rows = 0; rows < kMaxRows && t.next(); ++rows) {
+    bool more = false;
+    for (int rows = 0; rows < kMaxRows && (more = t.next()); ++rows) {
         for (int c = 0; c < int(columns.size()); ++c) {
             const QVariant v = t.value(c);
             const int type = v.typeId();
@@ -44,6 +45,16 @@ void readTable(const mdb::Database &db, const QString &name)
             FUZZ_CHECK(failed);
         }
     }
+    // Past the last row there are no values to give.
+    if (!more && !columns.isEmpty()) {
+        bool failed = false;
+        try {
+            t.value(0);
+        } catch (const morvane::Failure &) {
+            failed = true;
+        }
+        FUZZ_CHECK(failed);
+    }
 }
 
 } // namespace
@@ -55,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     try {
         const mdb::Database db(fuzz::writeInputFile(bytes));
-        for (const QString &name : {QStringLiteral("名言表"), QStringLiteral("城市代码表")}) {
+        // The two tables the program reads, and the catalog, whose columns
+        // have most of the other types.
+        for (const QString &name :
+             {QStringLiteral("名言表"), QStringLiteral("城市代码表"), QStringLiteral("MSysObjects")}) {
             try {
                 readTable(db, name);
             } catch (const morvane::Failure &f) {

@@ -105,9 +105,11 @@ void 主窗口::连接(QObject *发送者, void (主窗口::*处理)())
         connect(label, &ClickLabel::clicked, this, run);
 }
 
-void 主窗口::Form_Load()
+void 主窗口::Form_Load(const std::optional<QString> &本次城市)
 {
     运行步骤([] { 生成城市::载入城市(); });
+    if (本次城市)
+        城市s->setText(*本次城市);
     运行步骤([this] { 获取链接(); });
     运行步骤([] { 获取新闻::获取标题(); });
     运行步骤([] { 获取天气::刷新天气(); });
@@ -144,6 +146,7 @@ void 主窗口::新闻10_Click() { 打开新闻(10); }
 
 void 主窗口::报告(const QString &消息)
 {
+    m_状态消息.append(消息);
     const QString text = 状态->text().isEmpty() ? 消息 : 状态->text() + QStringLiteral("；") + 消息;
     状态->setText(text);
     状态->setToolTip(text);
@@ -151,6 +154,7 @@ void 主窗口::报告(const QString &消息)
 
 void 主窗口::清除状态()
 {
+    m_状态消息.clear();
     状态->clear();
     状态->setToolTip(QString());
 }

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -48,8 +49,10 @@ public:
     std::array<QFrame *, 2> Line2{};
     std::array<ClickLabel *, 10> 新闻{}; // 新闻[0] is 新闻1
 
-    // The startup sequence; the caller shows the window afterwards.
-    void Form_Load();
+    // The startup sequence; the caller shows the window afterwards. A city
+    // given for this run only (the command line) replaces the one of the city
+    // file before the weather is looked up; it is not saved.
+    void Form_Load(const std::optional<QString> &本次城市 = std::nullopt);
     void 获取链接();
 
     void Command1_Click();
@@ -71,6 +74,8 @@ public:
     // action (the start, a click) stand together; the next action clears them.
     void 报告(const QString &消息);
     void 清除状态();
+    // The messages the status line shows now, one entry per message.
+    const QStringList &状态消息() const { return m_状态消息; }
 
     // Runs one step or handler body. A failure it does not handle ends that
     // step only and goes to the status line; it never reaches the event loop.
@@ -91,5 +96,6 @@ private:
     void 连接(QObject *发送者, void (主窗口::*处理)());
 
     bool m_shownOnce = false;
+    QStringList m_状态消息;
     QPointer<QWidget> m_赞赏;
 };

@@ -5,6 +5,8 @@
 
 #include "platform/codepage.h"
 
+#include <QStringList>
+
 namespace 生成城市 {
 // Puts the saved city into 城市s, or creates the city file with the default.
 void 载入城市(const 平台::代码页 &页 = 平台::代码页::系统());
@@ -26,6 +28,9 @@ void 抽取一言();
 }
 
 namespace 生成早报 {
+enum class 种类 { 普通, 链接 };
+// The lines of the report from what the window shows now.
+QStringList 窗口早报行(种类 类);
 // Writes the plain report from the window and opens it.
 void 生成普通早报(const 平台::代码页 &页 = 平台::代码页::系统());
 // Writes the linked report from the window and opens it.

@@ -19,6 +19,12 @@ QString 默认查看器();
 // shell. On Windows its window opens minimized with the focus.
 bool 启动程序(const QString &程序, const QString &参数);
 
+// Prepares a run that shows no window (the report for a scheduler, help,
+// version), before the application object exists: needs no display where
+// one may be missing, and writes stdout and stderr where the caller can see
+// them.
+void 准备无窗口运行();
+
 // Name of the locale's character set; empty means the Windows ANSI code page.
 QByteArray 系统代码页名称();
 

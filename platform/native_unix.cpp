@@ -113,6 +113,14 @@ bool 启动程序(const QString &程序, const QString &参数)
     return QProcess::startDetached(程序, {参数});
 }
 
+void 准备无窗口运行()
+{
+    // A scheduler's session often has no display; a platform the user chose
+    // is kept.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 QByteArray 系统代码页名称()
 {
     // Qt switches a plain "C" locale to UTF-8 when the application starts;

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstdio>
 #include <windows.h>
 
 namespace 平台::本机 {
@@ -30,6 +31,21 @@ bool 启动程序(const QString &程序, const QString &参数)
         args->startupInfo->wShowWindow = SW_SHOWMINIMIZED; // minimized, with the focus
     });
     return process.startDetached();
+}
+
+void 准备无窗口运行()
+{
+    // The Windows platform needs no display of its own, so it stays. A window
+    // program has no console: when started from one, write there, unless the
+    // caller redirected the output.
+    const bool noOut = !GetStdHandle(STD_OUTPUT_HANDLE);
+    const bool noErr = !GetStdHandle(STD_ERROR_HANDLE);
+    if ((noOut || noErr) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (noOut)
+            (void)std::freopen("CONOUT$", "w", stdout);
+        if (noErr)
+            (void)std::freopen("CONOUT$", "w", stderr);
+    }
 }
 
 QByteArray 系统代码页名称()

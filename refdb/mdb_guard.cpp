@@ -54,6 +54,10 @@ std::optional<QString> 文件头问题(QByteArrayView 首页, qint64 文件大�
     return std::nullopt;
 }
 
+#ifndef MORVANE_MDBCHECK_INSTALL_RELATIVE_DIR
+#define MORVANE_MDBCHECK_INSTALL_RELATIVE_DIR "../libexec/morvane"
+#endif
+
 QString 检查程序()
 {
     const QString name = QStringLiteral("morvane-mdbcheck");
@@ -63,7 +67,8 @@ QString 检查程序()
     QStringList candidates;
     if (QCoreApplication::instance()) {
         const QString dir = QCoreApplication::applicationDirPath();
-        candidates << dir + QLatin1Char('/') + name << dir + QStringLiteral("/../libexec/morvane/") + name;
+        candidates << dir + QLatin1Char('/') + name
+                   << dir + QStringLiteral("/" MORVANE_MDBCHECK_INSTALL_RELATIVE_DIR "/") + name;
     }
 #ifdef MORVANE_MDBCHECK_BUILD_PATH
     candidates << QStringLiteral(MORVANE_MDBCHECK_BUILD_PATH);

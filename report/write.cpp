@@ -14,11 +14,16 @@ QString 早报路径()
     return 平台::数据文件(QStringLiteral("早报.txt"));
 }
 
-void 写出并打开(const QStringList &行, const 平台::代码页 &页)
+void 写出(const QStringList &行, const QString &路径, const 平台::代码页 &页)
 {
     // Characters outside the code page are written as '?': the report is
     // still worth having.
-    平台::原子写入(早报路径(), 平台::编码文本行(行, 页).字节);
+    平台::原子写入(路径, 平台::编码文本行(行, 页).字节);
+}
+
+void 写出并打开(const QStringList &行, const 平台::代码页 &页)
+{
+    写出(行, 早报路径(), 页);
     平台::打开报告(早报路径());
 }
 

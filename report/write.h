@@ -9,9 +9,13 @@ namespace 生成早报 {
 // The report file in the data folder.
 QString 早报路径();
 
-// Writes the lines to the report file in one step (the old report stays if
-// that fails) and then opens it in the viewer. A failure says which of the two
-// went wrong; after a failed write no viewer is started.
+// Writes the lines to a file in one step: the old file stays if that fails,
+// and a failure names the file. Missing folders on the way are created.
+void 写出(const QStringList &行, const QString &路径, const 平台::代码页 &页 = 平台::代码页::系统());
+
+// Writes the lines to the report file (写出) and then opens it in the viewer.
+// A failure says which of the two went wrong; after a failed write no viewer
+// is started.
 void 写出并打开(const QStringList &行, const 平台::代码页 &页 = 平台::代码页::系统());
 
 // Today's date as the user's regional short date format writes it.

@@ -1,0 +1,138 @@
+#include "command_line.h"
+
+#include "app/main_window.h"
+#include "platform/failure.h"
+#include "platform/messages.h"
+#include "report/write.h"
+
+#include <cstdio>
+
+namespace 命令行 {
+
+namespace {
+
+QString 行首() { return QStringLiteral("morvane: "); }
+
+} // namespace
+
+解析器::解析器()
+    : m_report(QStringLiteral("report"),
+               QStringLiteral("Write the report without the window and end: plain, or links for the one with HTML "
+                              "links. The window's sources run as at a start; those that fail are reported as "
+                              "warnings."),
+               QStringLiteral("variant")),
+      m_out(QStringLiteral("out"),
+            QStringLiteral("Write the report to <file> instead of 早报.txt in the data folder. Missing folders are "
+                           "created."),
+            QStringLiteral("file")),
+      m_city(QStringLiteral("city"),
+             QStringLiteral("The city of the weather for this report only; the saved city stays."),
+             QStringLiteral("name"))
+{
+    m_parser.setApplicationDescription(
+        QStringLiteral("Writes the morning report from news, weather and a daily saying.\n"
+                       "With --report, it is written without a window and no viewer opens it.\n"
+                       "Exit code: 0 when the report was written (warnings may precede it), 1 when it "
+                       "could not be written, 2 for a wrong command line."));
+    m_parser.addHelpOption();
+    m_parser.addVersionOption();
+    m_parser.addOptions({m_report, m_out, m_city});
+}
+
+动作 解析器::解析(const QStringList &参数)
+{
+    m_任务 = {};
+    m_错误.clear();
+    const auto fail = [this](const QString &why) {
+        m_错误 = why;
+        return 动作::用法错误;
+    };
+    if (!m_parser.parse(参数))
+        return fail(m_parser.errorText());
+    if (m_parser.isSet(QStringLiteral("help")))
+        return 动作::帮助;
+    if (m_parser.isSet(QStringLiteral("version")))
+        return 动作::版本;
+    if (const QStringList extra = m_parser.positionalArguments(); !extra.isEmpty())
+        return fail(QStringLiteral("Unexpected argument '%1'.").arg(extra.first()));
+    for (const QCommandLineOption *option : {&m_report, &m_out, &m_city}) {
+        if (m_parser.values(*option).size() > 1)
+            return fail(QStringLiteral("'--%1' is given more than once.").arg(option->names().first()));
+    }
+    if (!m_parser.isSet(m_report)) {
+        if (m_parser.isSet(m_out) || m_parser.isSet(m_city))
+            return fail(QStringLiteral("'--out' and '--city' only go with '--report'."));
+        return 动作::窗口;
+    }
+
+    const QString variant = m_parser.value(m_report);
+    if (variant == QLatin1String("plain"))
+        m_任务.种类 = 生成早报::种类::普通;
+    else if (variant == QLatin1String("links"))
+        m_任务.种类 = 生成早报::种类::链接;
+    else
+        return fail(QStringLiteral("Unknown report variant '%1': plain or links.").arg(variant));
+    if (m_parser.isSet(m_out)) {
+        m_任务.输出路径 = m_parser.value(m_out);
+        if (m_任务.输出路径.isEmpty())
+            return fail(QStringLiteral("'--out' needs a file name."));
+    }
+    if (m_parser.isSet(m_city)) {
+        m_任务.城市 = m_parser.value(m_city);
+        if (m_任务.城市->isEmpty())
+            return fail(QStringLiteral("'--city' needs a city name."));
+    }
+    return 动作::早报;
+}
+
+void 解析器::显示帮助()
+{
+    m_parser.showHelp(0);
+}
+
+void 解析器::显示版本()
+{
+    m_parser.showVersion();
+}
+
+void 错误行(const QString &文本)
+{
+    QString line = 文本;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int 运行早报(主窗口 &窗口, const 早报任务 &任务, const std::function<void(const QString &)> &输出)
+{
+    // No one is there to close a message box: its text becomes a warning.
+    struct 恢复处理器
+    {
+        平台::消息处理器 old;
+        ~恢复处理器() { 平台::设置消息处理器(std::move(old)); }
+    } restore{平台::设置消息处理器([&输出](const QString &标题, const QString &文本, 平台::图标) {
+        输出(行首() + QStringLiteral("warning: %1: %2").arg(标题, 文本));
+    })};
+
+    // A step on the way shows the window (with the headlines); it must never
+    // reach the screen.
+    窗口.setAttribute(Qt::WA_DontShowOnScreen);
+    窗口.Form_Load(任务.城市);
+    for (const QString &message : 窗口.状态消息())
+        输出(行首() + QStringLiteral("warning: ") + message);
+
+    const QString path = 任务.输出路径.isEmpty() ? 生成早报::早报路径() : 任务.输出路径;
+    try {
+        生成早报::写出(生成早报::窗口早报行(任务.种类), path);
+    } catch (const morvane::Failure &failure) {
+        输出(行首() + QStringLiteral("report not written: ") + failure.message());
+        return 未写出;
+    } catch (const std::exception &e) {
+        输出(行首() + QStringLiteral("report not written: internal error: ") + QString::fromLocal8Bit(e.what()));
+        return 未写出;
+    }
+    return 成功;
+}
+
+} // namespace 命令行

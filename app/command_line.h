@@ -1,0 +1,72 @@
+#pragma once
+
+// The command line: no arguments open the window; --report writes the report
+// without one, for schedulers.
+
+#include "app/steps.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class 主窗口;
+
+namespace 命令行 {
+
+// What a report run was asked for.
+struct 早报任务
+{
+    生成早报::种类 种类 = 生成早报::种类::普通;
+    QString 输出路径; // empty: the report file of the data folder, as the buttons write it
+    std::optional<QString> 城市; // for this run only, never saved
+};
+
+enum class 动作 { 窗口, 早报, 帮助, 版本, 用法错误 };
+
+// Exit codes of a run without the window.
+inline constexpr int 成功 = 0;
+inline constexpr int 未写出 = 1;   // the report could not be written
+inline constexpr int 用法错误码 = 2; // the command line itself is wrong
+
+class 解析器
+{
+public:
+    解析器();
+
+    // Reads the arguments (the program name first, as QCoreApplication::arguments
+    // gives them). Needs no application object.
+    动作 解析(const QStringList &参数);
+
+    // After 早报: the task. After 用法错误: why, in one line.
+    const 早报任务 &任务() const { return m_任务; }
+    const QString &错误() const { return m_错误; }
+
+    // Print to stdout and end the process with exit code 0; they need the
+    // application object.
+    [[noreturn]] void 显示帮助();
+    [[noreturn]] void 显示版本();
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_report;
+    QCommandLineOption m_out;
+    QCommandLineOption m_city;
+    早报任务 m_任务;
+    QString m_错误;
+};
+
+// Writes one line to stderr (a line end is added; line ends inside become blanks).
+void 错误行(const QString &文本);
+
+// The report run. The window is set up as at a start (the same steps, the
+// city of the task applied after the city file), never shown on screen; the
+// status line's messages and any message box go to 输出 as warnings. Then
+// the report is written from its captions, as the buttons write it, with no
+// viewer. Returns 成功, or 未写出 after a line saying why.
+int 运行早报(主窗口 &窗口, const 早报任务 &任务, const std::function<void(const QString &)> &输出 = 错误行);
+
+} // namespace 命令行

@@ -1,0 +1,42 @@
+# Packages made by CPack from the install rules: a .deb on Debian-like
+# systems (cpack -G DEB in the build folder), a .zip of the installed tree
+# elsewhere.
+
+set(MORVANE_PACKAGE_MAINTAINER "Tovrik" CACHE STRING
+    "Maintainer field of the packages, as \"Name <address>\"")
+
+set(CPACK_PACKAGE_NAME morvane)
+set(CPACK_PACKAGE_VENDOR Tovrik)
+set(CPACK_PACKAGE_CONTACT "${MORVANE_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "morning report from news, weather and a daily saying")
+set(CPACK_PACKAGE_DESCRIPTION
+"Morvane prepares a team's morning report. One window shows the ten
+current headlines of a news channel, the weather of a city with five
+lifestyle indices, and a daily saying. Two buttons write the report as
+a short text file, plain or with HTML links. The --report option writes
+the same report without a window, for schedulers.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Morvane)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+else()
+    set(CPACK_GENERATOR DEB)
+endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Qt, libmdb and the C++ runtime from the programs' own links (dpkg-shlibdeps)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# ...and what the programs start or load by name rather than link:
+# xdg-open opens reports and articles.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
+# Chinese captions need a CJK font; the window prefers these two.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+# mdb-export and friends read the installed copies of the databases.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mdbtools")
+
+include(CPack)

@@ -27,7 +27,9 @@ void check(const jetwriter::Table &table)
     }
     FUZZ_CHECK(!数据库检查::文件头问题(image.first(数据库检查::页大小), image.size()));
 
+    // Our writer's files must open: any failure here propagates and stops the run.
     const mdb::Database db(fuzz::writeInputFile(image));
+    fuzz::removeInputFile();
     mdb::Table t = db.table(table.spec.name);
     QStringList names;
     for (const jetwriter::ColumnSpec &column : table.spec.columns)

@@ -12,6 +12,8 @@
 
 #include <QVariant>
 
+#include <optional>
+
 namespace {
 
 // Enough rows to walk every page of a small file; a damaged row count is not
@@ -65,7 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (数据库检查::文件头问题(bytes.first(std::min<qsizetype>(bytes.size(), 数据库检查::页大小)), bytes.size()))
         return 0;
     try {
-        const mdb::Database db(fuzz::writeInputFile(bytes));
+        const QString path = fuzz::writeInputFile(bytes);
+        std::optional<mdb::Database> opened;
+        try {
+            opened.emplace(path);
+        } catch (...) {
+            fuzz::removeInputFile();
+            throw;
+        }
+        fuzz::removeInputFile();
+        const mdb::Database &db = *opened;
         // The two tables the program reads, and the catalog, whose columns
         // have most of the other types.
         for (const QString &name :

@@ -337,6 +337,13 @@ private slots:
         QTest::newRow("random pages") << random;
         QByteArray header = 测试::读取(名言库(2)).left(4096);
         QTest::newRow("header then random") << header + random;
+        // Found by fuzzing: with these row offsets of the usage-map page
+        // cleared, libmdb dereferences a missing usage map and crashes. The
+        // checker process takes the crash; the file is refused.
+        QByteArray noMaps = 测试::读取(名言库(150));
+        for (int offset : {0x2e, 0x30, 0x32})
+            noMaps[4096 + offset] = noMaps[4096 + offset + 1] = 0;
+        QTest::newRow("usage map rows cleared (libmdb crashes)") << noMaps;
     }
     void garbageAndEmptyFilesAreRefused()
     {

@@ -98,13 +98,7 @@ class CommandLineTest : public QObject
 private slots:
     void initTestCase()
     {
-        // A stand-in for xdg-open, first on PATH, that records its arguments.
-        const QString bin = 测试::临时主目录() + QStringLiteral("/bin");
-        m_viewerLog = 测试::临时主目录() + QStringLiteral("/viewer.log");
-        测试::写入(bin + QStringLiteral("/xdg-open"),
-                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + m_viewerLog.toLocal8Bit() + "'\n");
-        QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
+        m_viewerLog = 测试::安装假查看器();
 
         m_server = std::make_unique<服务器>();
         QVERIFY2(m_server->已启动(), qPrintable(m_server->错误()));

@@ -51,6 +51,17 @@ QString 构建文件(const QString &相对路径)
     return QString::fromLocal8Bit(qgetenv("MORVANE_BINARY_DIR")) + QLatin1Char('/') + 相对路径;
 }
 
+QString 安装假查看器()
+{
+    const QString bin = 临时主目录() + QStringLiteral("/bin");
+    const QString log = 临时主目录() + QStringLiteral("/viewer.log");
+    写入(bin + QStringLiteral("/xdg-open"),
+         "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log.toLocal8Bit() + "'\n");
+    QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
+    return log;
+}
+
 QByteArray 读取(const QString &路径)
 {
     QFile f(路径);

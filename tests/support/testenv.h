@@ -24,6 +24,10 @@ QString 源文件(const QString &相对路径);
 // A file of the build tree.
 QString 构建文件(const QString &相对路径);
 
+// Puts a stand-in for xdg-open first on PATH that appends each argument it is
+// given, one per line, to the file whose path it returns.
+QString 安装假查看器();
+
 QByteArray 读取(const QString &路径);
 void 写入(const QString &路径, const QByteArray &字节);
 

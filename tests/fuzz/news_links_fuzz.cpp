@@ -21,5 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         from = key + 7;
     }
+    // Fewer than ten only when the keys ran out.
+    if (links.size() < 新闻页::条数)
+        FUZZ_CHECK(page.indexOf(u"\"url\"", from) < 0);
     return 0;
 }

@@ -17,5 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(QStringView(page).mid(key + 9).startsWith(title));
         from = key + 9;
     }
+    // Fewer than ten only when the keys ran out or a headline had no end.
+    if (r.标题.size() < 新闻页::条数 && r.完整)
+        FUZZ_CHECK(page.indexOf(u"\"title\"", from) < 0);
+    if (!r.完整)
+        FUZZ_CHECK(page.indexOf(u"\"title\"", from) >= 0);
     return 0;
 }

@@ -27,9 +27,19 @@ void 写出并打开(const QStringList &行, const 平台::代码页 &页)
     平台::打开报告(早报路径());
 }
 
+namespace {
+QDate g_固定日期;
+} // namespace
+
 QString 今天()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QDate date = g_固定日期.isValid() ? g_固定日期 : QDate::currentDate();
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
+void 设定今天(const QDate &日期)
+{
+    g_固定日期 = 日期;
 }
 
 } // namespace 生成早报

@@ -4,6 +4,8 @@
 
 #include "platform/codepage.h"
 
+#include <QDate>
+
 namespace 生成早报 {
 
 // The report file in the data folder.
@@ -20,5 +22,9 @@ void 写出并打开(const QStringList &行, const 平台::代码页 &页 = 平�
 
 // Today's date as the user's regional short date format writes it.
 QString 今天();
+
+// Makes 今天 use this date instead of the clock (tests need a fixed one); an
+// invalid date goes back to the clock.
+void 设定今天(const QDate &日期);
 
 } // namespace 生成早报

@@ -115,6 +115,17 @@ bool 完整应答(const QNetworkReply &reply, int status)
 
 } // namespace
 
+QUrl 主机地址(const QString &主机, const QString &路径)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setAuthority(主机, QUrl::StrictMode);
+    url.setPath(路径);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return {};
+    return url;
+}
+
 选项 选项::来自设置()
 {
     const auto s = 平台::设置::读取();

@@ -33,6 +33,11 @@ struct 选项
     static 选项 来自设置();
 };
 
+// "https://" + 主机 + 路径, with the host setting taken as the URL's
+// authority only, so it cannot change the scheme, the path or the query. An
+// empty (invalid) URL when the setting is no plain host[:port].
+QUrl 主机地址(const QString &主机, const QString &路径);
+
 // One GET. An HTTP answer of any status is returned with its body. No
 // connection, an unknown host, a certificate that does not check out, the
 // time limit or a body cut short is a failure (morvane::Failure) whose message

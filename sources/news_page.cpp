@@ -1,6 +1,7 @@
 #include "news_page.h"
 
 #include "cut.h"
+#include "fetch.h"
 #include "platform/failure.h"
 
 namespace 新闻页 {
@@ -19,11 +20,8 @@ constexpr qsizetype 链接回退 = -4; // html belongs to the link
 
 QUrl 新闻地址(const QString &主机)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setAuthority(主机, QUrl::StrictMode);
-    url.setPath(QString::fromUtf16(路径));
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+    const QUrl url = 页面获取::主机地址(主机, QString::fromUtf16(路径));
+    if (url.isEmpty())
         throw morvane::Failure(QStringLiteral("新闻来源设置无效"));
     return url;
 }

@@ -1,10 +1,11 @@
-// Prints how long decoding and the two news scans take on large pages whose
-// records stand at the very end, beside a baseline measured in the same run:
-// QString::fromUtf8 for the decoding, one plain search through the page for
-// the scans.
+// Prints how long decoding, the two news scans and the weather scan take on
+// large pages whose records stand at the very end, beside a baseline measured
+// in the same run: QString::fromUtf8 for the decoding, one plain search
+// through the page for the scans.
 
 #include "sources/decode.h"
 #include "sources/news_page.h"
+#include "sources/weather.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,18 @@ QString page(qsizetype filler)
     for (int i = 1; i <= 10; ++i)
         text += QStringLiteral("{\"title\":\"第%1条新闻\",\"priority\":80,\"url\":\"https://n.example/%1.html\"},").arg(i);
     return text + QStringLiteral("]})");
+}
+
+// A weather answer whose values stand after a long padding value.
+QString weatherPage(qsizetype filler)
+{
+    QString text = QStringLiteral("{\"pad\":\"") + QString(filler, QChar(u'云')) + QStringLiteral("\",\"result\":{");
+    text += QStringLiteral("\"weather\":\"多云\",\"temp\":\"24\",\"temphigh\":\"27\",\"templow\":\"19\",\"img\":\"1\",");
+    text += QStringLiteral("\"windspeed\":\"3.2\",\"winddirect\":\"东南风\",\"windpower\":\"2级\",\"updatetime\":\"t\",\"index\":[");
+    for (const char16_t *name : {u"空调指数", u"运动指数", u"紫外线指数", u"感冒指数", u"洗车指数", u"穿衣指数"})
+        text += QStringLiteral("{\"iname\":\"%1\",\"ivalue\":\"较适宜\",\"detail\":\"建议。\"},").arg(QStringView(name));
+    text.chop(1);
+    return text + QStringLiteral("],\"aqi\":{}}}");
 }
 
 // Best of a few runs, in milliseconds.
@@ -58,6 +71,16 @@ int main(int argc, char *argv[])
                     "titles+links %8.3f ms (one search %8.3f ms)\n",
                     static_cast<long long>(text.size()), static_cast<long long>(bytes.size()), decode, decodeBase,
                     scans, scanBase);
+    }
+    for (const qsizetype chars : {qsizetype(32 * 1024), qsizetype(1024 * 1024), qsizetype(16 * 1024 * 1024)}) {
+        const QString text = weatherPage(chars);
+        volatile qsizetype sink = 0;
+        const double scan = best([&] {
+            天气页::扫描(text, [&](const QString &, const QString &value) { sink = sink + value.size(); });
+        });
+        const double base = best([&] { sink = text.indexOf(u"\"weather\""); });
+        std::printf("weather answer %9lld chars: seventeen cuts %8.3f ms (one search %8.3f ms)\n",
+                    static_cast<long long>(text.size()), scan, base);
     }
     return 0;
 }

@@ -418,7 +418,8 @@ private slots:
         w.城市s->setText(QStringLiteral("福田"));
         QTest::mouseClick(w.更新, Qt::LeftButton);
         QCOMPARE(测试::读取(城市文件()), 平台::代码页::系统().编码(u"福田\r\n").字节);
-        QCOMPARE(w.状态->text(), QString());
+        // the save went through; the weather step then finds no source set
+        QCOMPARE(w.状态->text(), QStringLiteral("未设置天气来源"));
     }
 
     void cityCannotBeWrittenGoesToStatusLine()

@@ -216,21 +216,26 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("out");  // relative to the case's folder; empty: the data folder's report
         QTest::addColumn<QString>("city"); // in the report
+        QTest::addColumn<QString>("weather"); // the demo answer for that city
         QTest::addColumn<QString>("headline1");
 
         const QString title = 首条演示标题();
         QTest::newRow("plain, to the data folder")
-            << QStringList{"--report", "plain"} << QString() << "龙岗" << "1:" + title;
+            << QStringList{"--report", "plain"} << QString() << "龙岗" << "多云" << "1:" + title;
         QTest::newRow("links, to a new folder")
-            << QStringList{"--report", "links", "--out", "新/早报.txt"} << "新/早报.txt" << "龙岗" << "\">" + title + "</a>";
+            << QStringList{"--report", "links", "--out", "新/早报.txt"} << "新/早报.txt" << "龙岗" << "多云"
+            << "\">" + title + "</a>";
+        // the weather is that of the city given
         QTest::newRow("city given")
-            << QStringList{"--city", "南山", "--report", "plain", "--out", "r.txt"} << "r.txt" << "南山" << "1:" + title;
+            << QStringList{"--city", "杭州", "--report", "plain", "--out", "r.txt"} << "r.txt" << "杭州" << "小雨"
+            << "1:" + title;
     }
     void reportRun()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, out);
         QFETCH(QString, city);
+        QFETCH(QString, weather);
         QFETCH(QString, headline1);
 
         const 运行结果 r = 运行(args, m_dir->path());
@@ -239,7 +244,7 @@ private slots:
         QVERIFY2(都是警告(r.错误行()), r.错误.constData());
         const QStringList lines = 早报行(out.isEmpty() ? 生成早报::早报路径() : m_dir->filePath(out));
         QCOMPARE(lines.size(), 20);
-        QCOMPARE(lines[1], city + QStringLiteral("天气: "));
+        QCOMPARE(lines[1], city + QStringLiteral("天气: ") + weather);
         QVERIFY2(lines[7].contains(headline1), qPrintable(lines[7]));
         // the first start made the city file; a city given is not saved
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市文件内容(QStringLiteral("龙岗")));

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/steps.h"
 #include "platform/codepage.h"
+#include "platform/messages.h"
 #include "report/write.h"
 #include "source_server.h"
 #include "testenv.h"
@@ -80,6 +81,8 @@ private slots:
 private:
     std::unique_ptr<服务器> m_server;
     QList<QUrl> m_opened;
+    QStringList m_boxes; // message boxes, recorded instead of shown
+    平台::消息处理器 m_oldBoxHandler;
     const QStringList m_schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
                                 QStringLiteral("javascript"), QStringLiteral("ftp"), QStringLiteral("mailto")};
 };
@@ -90,12 +93,16 @@ void NewsTest::initTestCase()
     QVERIFY2(m_server->已启动(), qPrintable(m_server->错误()));
     for (const QString &scheme : m_schemes)
         QDesktopServices::setUrlHandler(scheme, this, "recordOpenedUrl");
+    // A start also runs the weather step, which may show a box; none may block.
+    m_oldBoxHandler =
+        平台::设置消息处理器([this](const QString &, const QString &text, 平台::图标) { m_boxes << text; });
 }
 
 void NewsTest::cleanupTestCase()
 {
     for (const QString &scheme : m_schemes)
         QDesktopServices::unsetUrlHandler(scheme);
+    平台::设置消息处理器(m_oldBoxHandler);
 }
 
 void NewsTest::init()
@@ -105,6 +112,7 @@ void NewsTest::init()
     m_server->写入设置();
     测试::写入设置项(QStringLiteral("report_viewer"), QStringLiteral("true"));
     m_opened.clear();
+    m_boxes.clear();
 }
 
 void NewsTest::startupReadsOnePageForBoth()
@@ -198,7 +206,7 @@ void NewsTest::noNewsHost()
     w.Form_Load();
     w.show();
     QVERIFY(w.isVisible());
-    QCOMPARE(w.状态->text(), QStringLiteral("未设置新闻来源"));
+    QCOMPARE(w.状态->text().split(QStringLiteral("；")).first(), QStringLiteral("未设置新闻来源"));
     QCOMPARE(m_server->次数(新闻路径), 0);
 
     生成早报::生成普通早报(平台::代码页("UTF-8"));

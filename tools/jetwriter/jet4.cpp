@@ -368,6 +368,7 @@ struct UsageMap
             put32(p + 1, start);
             for (const quint32 page : pages) {
                 const quint32 bit = page - start;
+                Q_ASSERT(bit < quint32(kPagesPerInlineMap));
                 p[5 + bit / 8] = char(quint8(p[5 + bit / 8]) | (1u << (bit % 8)));
             }
         } else {

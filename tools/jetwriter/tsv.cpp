@@ -9,15 +9,28 @@ namespace jetwriter {
 
 namespace {
 
-QString decodeLine(QByteArrayView bytes, qsizetype line)
+QStringDecoder utf8Decoder()
 {
-    // A fresh decoder per line: its error flag then speaks for this line only.
+    // Stateless: a sequence cut off at the end is an error, not pending input.
     // ConvertInitialBom keeps a U+FEFF inside the data as a character.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        throw Error(QStringLiteral("the line is not valid UTF-8"), line);
-    return text;
+    return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+}
+
+// Called once the whole text failed to decode: finds the first bad line.
+[[noreturn]] void throwFirstBadLine(QByteArrayView bytes)
+{
+    qsizetype line = 1;
+    for (qsizetype pos = 0; pos <= bytes.size(); ++line) {
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0)
+            end = bytes.size();
+        QStringDecoder decoder = utf8Decoder();
+        const QString decoded = decoder.decode(bytes.sliced(pos, end - pos)); // converts only when assigned
+        if (decoder.hasError())
+            break;
+        pos = end + 1;
+    }
+    throw Error(QStringLiteral("the line is not valid UTF-8"), line);
 }
 
 qint32 parseLong(QStringView field, const ColumnSpec &column, qsizetype line)
@@ -79,33 +92,40 @@ Table parseTsv(QByteArrayView bytes, const TableSpec &spec)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
 
+    // Decoding everything at once is much faster than line by line; the
+    // slow search for the bad line only runs when it fails.
+    QStringDecoder decoder = utf8Decoder();
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throwFirstBadLine(bytes);
+
     Table table;
     table.spec = spec;
 
     const qsizetype columns = spec.columns.size();
+    const QStringView all(text);
     qsizetype pos = 0;
     qsizetype line = 0;
     std::vector<QStringView> fields;
     fields.reserve(columns);
 
-    while (pos < bytes.size() || line == 0) {
+    while (pos < all.size() || line == 0) {
         ++line;
-        qsizetype end = bytes.indexOf('\n', pos);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        qsizetype end = all.indexOf(u'\n', pos);
+        const qsizetype next = end < 0 ? all.size() : end + 1;
         if (end < 0)
-            end = bytes.size();
-        QByteArrayView raw = bytes.sliced(pos, end - pos);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+            end = all.size();
+        QStringView content = all.sliced(pos, end - pos);
+        if (content.endsWith(u'\r'))
+            content.chop(1);
         pos = next;
 
-        const QString text = decodeLine(raw, line);
         fields.clear();
-        for (const QStringView field : QStringTokenizer(text, u'\t'))
+        for (const QStringView field : QStringTokenizer(content, u'\t'))
             fields.push_back(field);
 
         if (line == 1) {
-            if (text.isEmpty())
+            if (content.isEmpty())
                 throw Error(QStringLiteral("there is no header line"), line);
             QStringList expected;
             for (const ColumnSpec &column : spec.columns)
@@ -121,7 +141,11 @@ Table parseTsv(QByteArrayView bytes, const TableSpec &spec)
         }
 
         if (qsizetype(fields.size()) != columns)
-            throw Error(QStringLiteral("%1 fields, expected %2").arg(fields.size()).arg(columns), line);
+            throw Error(QStringLiteral("%1 field%2, expected %3")
+                            .arg(fields.size())
+                            .arg(fields.size() == 1 ? QString() : QStringLiteral("s"))
+                            .arg(columns),
+                        line);
 
         Row row;
         row.reserve(columns);

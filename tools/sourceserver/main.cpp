@@ -7,7 +7,12 @@
 //                        [--exit-with-stdin]
 //
 // A path is served as the file of that name under the root; percent-encoded
-// UTF-8 in the path is decoded first, the query is not used to pick the file.
+// UTF-8 in the path is decoded first. A path that names a folder is answered
+// by city code instead: the file <folder>/<citycode>.json for the query's
+// citycode (letters, digits, '-' and '_' only), so /jisuapi/weather?...&
+// citycode=101280606&... gets jisuapi/weather/101280606.json. No such file, no
+// citycode or another code: 404 with an empty body. Otherwise the query is
+// not used to pick the file.
 // Port 0 (the default) picks a free port. When both ports listen it prints
 //   ready https=<port> control=<port>
 // on one line of stdout. --write-settings puts news_host, weather_host,

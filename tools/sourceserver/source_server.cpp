@@ -123,7 +123,7 @@ void SourceServer::accept(QTcpServer &server, void (SourceServer::*handler)(QTcp
     });
 }
 
-QString SourceServer::fileFor(const QString &path) const
+QString SourceServer::underRoot(const QString &path) const
 {
     // No way out of the root: no dot segments, no NULs, no backslashes.
     const QStringList segments = path.split(QLatin1Char('/'));
@@ -133,12 +133,39 @@ QString SourceServer::fileFor(const QString &path) const
             return {};
     }
     const QFileInfo info(m_root + path);
-    if (!info.isFile())
+    if (!info.exists())
         return {};
     const QString canonical = info.canonicalFilePath();
     if (!canonical.startsWith(m_root + QLatin1Char('/')))
         return {};
     return canonical;
+}
+
+QString SourceServer::fileFor(const QString &path) const
+{
+    const QString found = underRoot(path);
+    return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
+}
+
+bool SourceServer::isFolder(const QString &path) const
+{
+    const QString found = underRoot(path);
+    return !found.isEmpty() && QFileInfo(found).isDir();
+}
+
+QString SourceServer::answerFor(const QString &folder, const QByteArray &query) const
+{
+    // One answer file per city code: <folder>/<citycode>.json. A code of
+    // anything but letters, digits, '-' and '_' names no file.
+    const QUrlQuery items{QString::fromUtf8(query)};
+    const QString code = items.queryItemValue(QStringLiteral("citycode"), QUrl::FullyDecoded);
+    if (code.isEmpty())
+        return {};
+    for (const QChar c : code) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            return {};
+    }
+    return fileFor(folder + QLatin1Char('/') + code + QStringLiteral(".json"));
 }
 
 void SourceServer::serveFile(QTcpSocket *socket, const Request &request)
@@ -155,7 +182,8 @@ void SourceServer::serveFile(QTcpSocket *socket, const Request &request)
         return;
     }
 
-    const QString file = fileFor(path);
+    const bool byCityCode = isFolder(path);
+    const QString file = byCityCode ? answerFor(path, request.query) : fileFor(path);
     QByteArray body;
     bool found = false;
     if (!file.isEmpty()) {
@@ -165,7 +193,7 @@ void SourceServer::serveFile(QTcpSocket *socket, const Request &request)
             body = f.readAll();
     }
     const QByteArray type = found ? contentType(file) : QByteArray("text/plain; charset=utf-8");
-    if (!found)
+    if (!found && !byCityCode)
         body = "not found\n";
 
     switch (behaviour.mode) {

@@ -43,8 +43,15 @@ private:
     void serveControl(QTcpSocket *socket, const Request &request);
     void useOtherCertificate(bool other);
 
+    // The canonical path of what a decoded path names under the root, or
+    // empty when it names nothing there.
+    QString underRoot(const QString &path) const;
     // The file for a decoded path, or empty when there is none under the root.
     QString fileFor(const QString &path) const;
+    bool isFolder(const QString &path) const;
+    // The answer file in a folder for the citycode of a query (as sent), or
+    // empty when there is none.
+    QString answerFor(const QString &folder, const QByteArray &query) const;
 
     QString m_root;
     QSslConfiguration m_matching;

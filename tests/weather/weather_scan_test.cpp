@@ -1,0 +1,230 @@
+// The weather answer's scan and the request address, without a window.
+
+#include "platform/failure.h"
+#include "sources/weather.h"
+#include "testenv.h"
+
+namespace {
+
+const QStringList 标签顺序{
+    QStringLiteral("天气"),      QStringLiteral("风向"),      QStringLiteral("风速"),
+    QStringLiteral("风力"),      QStringLiteral("平均气温"),  QStringLiteral("最高气温"),
+    QStringLiteral("最低气温"),  QStringLiteral("空调指数1"), QStringLiteral("空调指数2"),
+    QStringLiteral("运动指数1"), QStringLiteral("运动指数2"), QStringLiteral("紫外线指数1"),
+    QStringLiteral("紫外线指数2"), QStringLiteral("感冒指数1"), QStringLiteral("感冒指数2"),
+    QStringLiteral("穿衣指数1"), QStringLiteral("穿衣指数2"),
+};
+
+// What one answer holds, in the order of the labels above (temperatures
+// without ℃).
+struct 值组
+{
+    QString 天气 = QStringLiteral("多云");
+    QString 风向 = QStringLiteral("东南风");
+    QString 风速 = QStringLiteral("3.2");
+    QString 风力 = QStringLiteral("2级");
+    QString 平均 = QStringLiteral("24");
+    QString 最高 = QStringLiteral("27");
+    QString 最低 = QStringLiteral("19");
+    QString 首项名 = QStringLiteral("空调指数");
+    QStringList 级{QStringLiteral("较少开启"), QStringLiteral("较适宜"), QStringLiteral("弱"),
+                   QStringLiteral("少发"), QStringLiteral("较舒适")};
+    QStringList 详{QStringLiteral("不必开空调。"), QStringLiteral("适合慢跑。"), QStringLiteral("可涂防晒霜。"),
+                   QStringLiteral("感冒机率低。"), QStringLiteral("建议穿薄外套。")};
+
+    QStringList 标题() const
+    {
+        const QString c(QChar(0x2103));
+        return {天气, 风向, 风速, 风力, 平均 + c, 最高 + c, 最低 + c, 级[0], 详[0], 级[1], 详[1],
+                级[2], 详[2], 级[3], 详[3], 级[4], 详[4]};
+    }
+};
+
+QString 条目(const QString &名, const QString &级, const QString &详)
+{
+    return QStringLiteral("{\"iname\":\"%1\",\"ivalue\":\"%2\",\"detail\":\"%3\"}").arg(名, 级, 详);
+}
+
+// A compact answer in the service's layout. 去掉 drops one key (its value
+// stays), or the whole air quality part for "aqi".
+QString 应答(const 值组 &v, const QString &去掉 = QString(),
+           const QString &头 = QStringLiteral("{\"status\":0,\"msg\":\"ok\",\"result\":{\"city\":\"龙岗\","))
+{
+    auto 键 = [&](const char *k) {
+        return 去掉 == QLatin1String(k) ? QString() : QStringLiteral("\"%1\":").arg(QLatin1String(k));
+    };
+    QString t = 头;
+    t += 键("weather") + QStringLiteral("\"%1\",").arg(v.天气);
+    t += 键("temp") + QStringLiteral("\"%1\",").arg(v.平均);
+    t += 键("temphigh") + QStringLiteral("\"%1\",").arg(v.最高);
+    t += 键("templow") + QStringLiteral("\"%1\",").arg(v.最低);
+    t += 键("img") + QStringLiteral("\"1\",\"humidity\":\"68\",");
+    t += 键("windspeed") + QStringLiteral("\"%1\",").arg(v.风速);
+    t += 键("winddirect") + QStringLiteral("\"%1\",").arg(v.风向);
+    t += 键("windpower") + QStringLiteral("\"%1\",").arg(v.风力);
+    t += 键("updatetime") + QStringLiteral("\"2025-03-14 07:45:00\",\"index\":[");
+    t += 条目(v.首项名, v.级[0], v.详[0]) + QLatin1Char(',');
+    t += 条目(QStringLiteral("运动指数"), v.级[1], v.详[1]) + QLatin1Char(',');
+    t += 条目(QStringLiteral("紫外线指数"), v.级[2], v.详[2]) + QLatin1Char(',');
+    t += 条目(QStringLiteral("感冒指数"), v.级[3], v.详[3]) + QLatin1Char(',');
+    t += 条目(QStringLiteral("洗车指数"), QStringLiteral("适宜"), QStringLiteral("无雨。")) + QLatin1Char(',');
+    t += 条目(QStringLiteral("穿衣指数"), v.级[4], v.详[4]);
+    if (去掉 == QLatin1String("aqi")) // no air quality at all, also not inside
+        return t + QStringLiteral("]}}");
+    t += QStringLiteral("],\"aqi\":{\"aqi\":\"52\",\"quality\":\"良\"}}}");
+    return t;
+}
+
+} // namespace
+
+class WeatherScanTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scan_data();
+    void scan();
+    void receiverFailureEndsTheScan();
+
+    void address_data();
+    void address();
+    void badHost_data();
+    void badHost();
+};
+
+void WeatherScanTest::scan_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("captions"); // handed on before the end, in label order
+    QTest::addColumn<bool>("fails");
+
+    const 值组 full;
+    QTest::newRow("complete answer: all seventeen") << 应答(full) << full.标题() << false;
+
+    值组 empty;
+    empty.天气 = empty.风向 = empty.风速 = empty.风力 = empty.平均 = empty.最高 = empty.最低 = QString();
+    empty.级 = empty.详 = QStringList(5, QString());
+    QTest::newRow("empty values: a temperature is ℃ alone") << 应答(empty) << empty.标题() << false;
+
+    值组 levels;
+    levels.级 = {QStringLiteral("弱"), QStringLiteral("适宜"), QStringLiteral("较适宜"), QStringLiteral("较少开启"),
+                 QStringLiteral("极不宜户外")};
+    QTest::newRow("levels of one to five characters") << 应答(levels) << levels.标题() << false;
+    QStringList swapped = levels.级;
+    std::reverse(swapped.begin(), swapped.end());
+    levels.级 = swapped;
+    QTest::newRow("levels of five to one characters") << 应答(levels) << levels.标题() << false;
+
+    值组 other;
+    other.首项名 = QStringLiteral("舒适度指数");
+    QTest::newRow("first entry is the air-conditioning index whatever its name")
+        << 应答(other) << other.标题() << false;
+
+    QTest::newRow("empty page") << QString() << QStringList() << true;
+    QTest::newRow("everything but aqi: the last detail fails")
+        << 应答(full, QStringLiteral("aqi")) << full.标题().mid(0, 16) << true;
+    QTest::newRow("no img: stops after the high temperature")
+        << 应答(full, QStringLiteral("img")) << full.标题().mid(0, 6) << true;
+
+    // No "weather": the first cut runs from position 11 to two before "temp".
+    QStringList noWeather = full.标题();
+    noWeather[0] = QStringLiteral("{\"city\":\"龙岗\",\"多云");
+    QTest::newRow("weather key absent")
+        << 应答(full, QStringLiteral("weather"), QStringLiteral("{\"result\":{\"city\":\"龙岗\",")) << noWeather << false;
+
+    QTest::newRow("values far beyond position 32767")
+        << 应答(full, QString(), QStringLiteral("{\"pad\":\"") + QString(40000, QLatin1Char('x'))
+                                     + QStringLiteral("\",\"result\":{"))
+        << full.标题() << false;
+
+    // A detail is cut from the "detail" of its own entry, never an earlier one.
+    值组 same = full;
+    same.详 = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁"),
+               QStringLiteral("戊")};
+    QTest::newRow("each detail from its own entry") << 应答(same) << same.标题() << false;
+}
+
+void WeatherScanTest::scan()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, captions);
+    QFETCH(bool, fails);
+
+    QStringList labels, texts;
+    bool threw = false;
+    try {
+        天气页::扫描(page, [&](const QString &标签, const QString &文字) {
+            labels << 标签;
+            texts << 文字;
+        });
+    } catch (const morvane::Failure &) {
+        threw = true;
+    }
+    QCOMPARE(texts, captions);
+    QCOMPARE(labels, 标签顺序.mid(0, captions.size()));
+    QCOMPARE(threw, fails);
+}
+
+void WeatherScanTest::receiverFailureEndsTheScan()
+{
+    int calls = 0;
+    QVERIFY_THROWS_EXCEPTION(morvane::Failure, 天气页::扫描(应答(值组()), [&](const QString &, const QString &) {
+                                 if (++calls == 3)
+                                     throw morvane::Failure(QStringLiteral("no label"));
+                             }));
+    QCOMPARE(calls, 3);
+}
+
+void WeatherScanTest::address_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("query"); // as sent
+
+    QTest::newRow("digits as they are")
+        << "101280606" << "b8f2c61d07a94e3f5c2d8a1b96e0f47c"
+        << QByteArray("city=&cityid=&citycode=101280606&appkey=b8f2c61d07a94e3f5c2d8a1b96e0f47c");
+    QTest::newRow("empty code") << "" << "k1" << QByteArray("city=&cityid=&citycode=&appkey=k1");
+    QTest::newRow("code cannot add a parameter")
+        << "101&appkey=x#y" << "k1" << QByteArray("city=&cityid=&citycode=101%26appkey%3Dx%23y&appkey=k1");
+    QTest::newRow("code with blanks and non-ASCII")
+        << " 龙岗/1" << "k1" << QByteArray("city=&cityid=&citycode=%20%E9%BE%99%E5%B2%97%2F1&appkey=k1");
+    QTest::newRow("key cannot add a parameter")
+        << "101" << "k&citycode=9" << QByteArray("city=&cityid=&citycode=101&appkey=k%26citycode%3D9");
+}
+
+void WeatherScanTest::address()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, query);
+
+    const QUrl url = 天气页::天气地址(天气页::服务地址(QStringLiteral("127.0.0.1:8443")), code, key);
+    QCOMPARE(url.toEncoded(), QByteArray("https://127.0.0.1:8443/jisuapi/weather?") + query);
+}
+
+void WeatherScanTest::badHost_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("url"); // empty: a failure
+
+    QTest::newRow("host and port") << "127.0.0.1:8443" << "https://127.0.0.1:8443/jisuapi/weather";
+    QTest::newRow("name") << "weather.example.com" << "https://weather.example.com/jisuapi/weather";
+    QTest::newRow("path in the setting") << "weather.example.com/other" << "";
+    QTest::newRow("query in the setting") << "weather.example.com?x=1" << "";
+    QTest::newRow("user in the setting") << "me@weather.example.com" << "";
+    QTest::newRow("scheme in the setting") << "http://weather.example.com" << "";
+    QTest::newRow("port only") << ":8443" << "";
+}
+
+void WeatherScanTest::badHost()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, url);
+    if (url.isEmpty())
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 天气页::服务地址(host));
+    else
+        QCOMPARE(天气页::服务地址(host).toString(), url);
+}
+
+MORVANE_TEST_GUILESS_MAIN(WeatherScanTest)
+#include "weather_scan_test.moc"

@@ -33,6 +33,7 @@ struct Table::State
     std::vector<MdbColumn *> cols;
     mutable std::vector<char> nulls; // per row, filled when an empty value needs telling apart
     mutable bool nullsKnown = false;
+    bool onRow = false; // next() gave a row and the values are that row's
 
     ~State()
     {
@@ -44,16 +45,20 @@ struct Table::State
     {
         if (!nullsKnown) {
             nullsKnown = true;
-            nulls.assign(cols.size(), 0);
+            // Unknown stays NULL: libmdb only hands out rows it could crack.
+            nulls.assign(cols.size(), 1);
             MdbHandle *mdb = handle->mdb;
             int start = 0;
             size_t size = 0;
             if (def->cur_row > 0 && mdb_find_row(mdb, int(def->cur_row) - 1, &start, &size) == 0) {
                 std::vector<MdbField> fields(def->num_cols);
-                const int n = mdb_crack_row(def, start & 0x1fff, size, fields.data());
-                for (int i = 0; i < n && i < int(fields.size()); ++i)
-                    if (fields[size_t(i)].colnum >= 0 && size_t(fields[size_t(i)].colnum) < nulls.size())
-                        nulls[size_t(fields[size_t(i)].colnum)] = fields[size_t(i)].is_null ? 1 : 0;
+                // Every column gets its field, also those past the row's own
+                // column count (added to the table after the row was
+                // written): those are NULL.
+                if (mdb_crack_row(def, start & 0x1fff, size, fields.data()) >= 0)
+                    for (const MdbField &field : fields)
+                        if (field.colnum >= 0 && size_t(field.colnum) < nulls.size())
+                            nulls[size_t(field.colnum)] = field.is_null ? 1 : 0;
             }
         }
         return nulls[size_t(column)] != 0;
@@ -127,26 +132,68 @@ int Table::requireColumn(const QString &name) const
 bool Table::next()
 {
     d->nullsKnown = false;
-    return mdb_fetch_row(d->def) != 0;
+    d->onRow = mdb_fetch_row(d->def) != 0;
+    return d->onRow;
 }
+
+namespace {
+
+// Bytes a fixed-size value of this type takes; 0 for other types.
+qsizetype fixedSize(int type)
+{
+    switch (type) {
+    case MDB_BYTE:
+        return 1;
+    case MDB_INT:
+        return 2;
+    case MDB_LONGINT:
+    case MDB_FLOAT:
+    case MDB_COMPLEX:
+        return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+        return 8;
+    case MDB_REPID:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
 
 QVariant Table::value(int column) const
 {
     if (column < 0 || size_t(column) >= d->cols.size())
         throw Failure(QStringLiteral("表 %1 没有第 %2 列").arg(d->name).arg(column + 1));
+    if (!d->onRow)
+        throw Failure(QStringLiteral("表 %1 没有当前行").arg(d->name));
     const MdbColumn *col = d->cols[size_t(column)];
     MdbHandle *mdb = d->handle->mdb;
-    const int start = col->cur_value_start;
-    const int len = col->cur_value_len;
-    if (col->col_type == MDB_BOOL)
-        return QVariant(len == 0); // the null bit holds the value; clear means true
-    if (len <= 0 || start < 0 || start + len > MDB_PGSIZE) {
-        if (col->col_type == MDB_TEXT && !d->isNull(column))
-            return QString(QLatin1String(""));
-        return QVariant();
+    const qint64 start = col->cur_value_start;
+    const qint64 len = col->cur_value_len;
+    const int type = col->col_type;
+    auto damaged = [&] {
+        return Failure(QStringLiteral("表 %1 的列 %2 中有损坏的值").arg(d->name, d->columns[column]));
+    };
+    if (type == MDB_BOOL)
+        return QVariant(len == 0); // kept in the null bit; libmdb gives length 0 when it is set, which is true
+    if (len == 0) {
+        if (d->isNull(column))
+            return QVariant();
+        if (fixedSize(type) > 0)
+            throw damaged();
+        return QString(QLatin1String("")); // the empty text, not NULL
     }
+    // The value must lie on the page, and a number must fill its field
+    // exactly: reading past either takes bytes of another value.
+    if (len < 0 || start < 0 || start > MDB_PGSIZE - len)
+        throw damaged();
+    if (const qsizetype size = fixedSize(type); size > 0 && len != size)
+        throw damaged();
     const auto *p = mdb->pg_buf + start;
-    switch (col->col_type) {
+    switch (type) {
     case MDB_BYTE:
         return int(p[0]);
     case MDB_INT:
@@ -160,7 +207,7 @@ QVariant Table::value(int column) const
     case MDB_TEXT:
         return decodeJetText(QByteArrayView(reinterpret_cast<const char *>(p), len));
     default: {
-        char *text = mdb_col_to_string(mdb, mdb->pg_buf, start, col->col_type, len);
+        char *text = mdb_col_to_string(mdb, mdb->pg_buf, int(start), type, int(len));
         QString s = QString::fromUtf8(text);
         g_free(text);
         return s;

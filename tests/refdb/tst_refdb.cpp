@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <QtTest>
 
 #include <set>
@@ -77,6 +78,64 @@ std::optional<QString> 抽(const QString &path, int N)
     mdb::Database db(path);
     mdb::Table t = db.table(QStringLiteral("名言表"));
     return 获取一言::按数字选取(t, N);
+}
+
+// Byte offset of the first data page of the user table, whose definition our
+// writer puts on page 4; -1 when there is none.
+qsizetype 数据页(const QByteArray &库)
+{
+    for (qsizetype p = 4096; p + 4096 <= 库.size(); p += 4096)
+        if (库[p] == 1 && qFromLittleEndian<quint32>(库.constData() + p + 4) == 4)
+            return p;
+    return -1;
+}
+
+// Changes made to a written file, each the way a damaged or differently made
+// file looks to the reader.
+enum class 改动 {
+    无,
+    末列晚于行,     // row 0 was written before its last (text) column existed
+    长整数只有两字节, // the long column's stored size says 2 bytes
+};
+
+// A three-column table (数 long, 文 text, 尾 text) of two rows, changed.
+QString 改过的库(改动 how)
+{
+    const QString path = 写库(QStringLiteral("changed.mdb"), QStringLiteral("表"),
+                              {{QStringLiteral("数"), ColumnType::Long, false},
+                               {QStringLiteral("文"), ColumnType::Text, false},
+                               {QStringLiteral("尾"), ColumnType::Text, true}},
+                              {{Value(qint32(7)), Value(QStringLiteral("甲")), Value(QStringLiteral("乙"))},
+                               {Value(qint32(8)), Value(), Value(QString())}});
+    QByteArray bytes = 测试::读取(path);
+    switch (how) {
+    case 改动::无:
+        break;
+    case 改动::末列晚于行: {
+        // Row 0 ends at the page end: column count first, then variable
+        // column count and null mask (one byte) last.
+        const qsizetype page = 数据页(bytes);
+        const qsizetype start = page + (qFromLittleEndian<quint16>(bytes.constData() + page + 0x0e) & 0x1fff);
+        const qsizetype end = page + 4095;
+        if (page < 0 || qFromLittleEndian<quint16>(bytes.constData() + start) != 3
+            || qFromLittleEndian<quint16>(bytes.constData() + end - 2) != 2)
+            qFatal("the writer's row layout changed");
+        qToLittleEndian<quint16>(2, bytes.data() + start);
+        qToLittleEndian<quint16>(1, bytes.data() + end - 2);
+        break;
+    }
+    case 改动::长整数只有两字节: {
+        // Column entries follow the 63-byte definition header; the size is the
+        // last field of the first entry.
+        const qsizetype entry = 4 * 4096 + 63;
+        if (bytes[entry] != 0x04 || qFromLittleEndian<quint16>(bytes.constData() + entry + 23) != 4)
+            qFatal("the writer's column entries changed");
+        qToLittleEndian<quint16>(2, bytes.data() + entry + 23);
+        break;
+    }
+    }
+    测试::写入(path, bytes);
+    return path;
 }
 
 } // namespace
@@ -156,6 +215,64 @@ private slots:
         }
     }
 
+    void valueNeedsACurrentRow()
+    {
+        mdb::Database db(名言库(1));
+        mdb::Table t = db.table(QStringLiteral("名言表"));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, t.value(0)); // before the first row
+        QVERIFY(t.next());
+        QCOMPARE(t.value(0), QVariant(1));
+        QVERIFY(!t.next());
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, t.value(0)); // after the last: not the last row again
+    }
+
+    // Files that differ from what our writer makes: row 0 of the table read
+    // back, or a failure (an empty list).
+    void changedFiles_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QVariantList>("row");
+        QTest::addColumn<QVariantList>("second");
+        const QVariantList second{8, QVariant(), QString(QLatin1String(""))};
+        QTest::newRow("as written") << int(改动::无) << QVariantList{7, QStringLiteral("甲"), QStringLiteral("乙")}
+                                    << second;
+        QTest::newRow("column added after the row was written is NULL")
+            << int(改动::末列晚于行) << QVariantList{7, QStringLiteral("甲"), QVariant()} << second;
+        QTest::newRow("long stored in two bytes fails") << int(改动::长整数只有两字节) << QVariantList() << QVariantList();
+    }
+    void changedFiles()
+    {
+        QFETCH(int, how);
+        QFETCH(QVariantList, row);
+        QFETCH(QVariantList, second);
+        const QString path = 改过的库(改动(how));
+        const QStringList columns{QStringLiteral("数"), QStringLiteral("文"), QStringLiteral("尾")};
+        auto read = [&] {
+            mdb::Database db(path);
+            mdb::Table t = db.table(QStringLiteral("表"));
+            QList<QVariantList> rows;
+            while (t.next())
+                rows.append(QVariantList{t.value(0), t.value(1), t.value(2)});
+            return rows;
+        };
+        if (row.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(morvane::Failure, read());
+            QVERIFY_THROWS_EXCEPTION(morvane::Failure, 数据库检查::确认可读(path, QStringLiteral("表"), columns));
+            return;
+        }
+        数据库检查::确认可读(path, QStringLiteral("表"), columns);
+        const QList<QVariantList> rows = read();
+        QCOMPARE(rows.size(), 2);
+        for (int pass = 0; pass < 2; ++pass) {
+            const QVariantList &got = rows[pass];
+            const QVariantList &want = pass == 0 ? row : second;
+            for (int c = 0; c < 3; ++c) {
+                QCOMPARE(got[c].isNull(), want[c].isNull());
+                QCOMPARE(got[c], want[c]);
+            }
+        }
+    }
+
     // The guard against damaged files.
 
     void headerProblems_data()
@@ -220,6 +337,13 @@ private slots:
         QTest::newRow("random pages") << random;
         QByteArray header = 测试::读取(名言库(2)).left(4096);
         QTest::newRow("header then random") << header + random;
+        // Found by fuzzing: with these row offsets of the usage-map page
+        // cleared, libmdb dereferences a missing usage map and crashes. The
+        // checker process takes the crash; the file is refused.
+        QByteArray noMaps = 测试::读取(名言库(150));
+        for (int offset : {0x2e, 0x30, 0x32})
+            noMaps[4096 + offset] = noMaps[4096 + offset + 1] = 0;
+        QTest::newRow("usage map rows cleared (libmdb crashes)") << noMaps;
     }
     void garbageAndEmptyFilesAreRefused()
     {

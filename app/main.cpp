@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     主窗口 window;
     安装启动探针(window);
     window.Form_Load();
-    window.show();
+    window.显示();
     启动完成();
     return app.exec();
 }

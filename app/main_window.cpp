@@ -3,10 +3,13 @@
 #include "app/steps.h"
 #include "platform/failure.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QWindow>
 
 using morvane::Failure;
 
@@ -176,6 +179,21 @@ bool 主窗口::运行步骤(const std::function<void()> &步骤) noexcept
         // reporting itself failed (out of memory); nothing more to do
     }
     return false;
+}
+
+void 主窗口::显示()
+{
+    show();
+    if (testAttribute(Qt::WA_DontShowOnScreen) || !windowHandle())
+        return;
+    // The window system tells us first when the window is on screen; then the
+    // paint request is served. A window system that never says so costs a
+    // fifth of a second here, once.
+    QElapsedTimer waited;
+    waited.start();
+    while (!windowHandle()->isExposed() && waited.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void 主窗口::showEvent(QShowEvent *event)

@@ -82,6 +82,11 @@ public:
     // Returns whether the step ran to its end.
     bool 运行步骤(const std::function<void()> &步骤) noexcept;
 
+    // Shows the window, not modal, without an owner, and paints it at once:
+    // the next steps may block for a while, and the user should see the
+    // headlines meanwhile.
+    void 显示();
+
     // The donation dialog while it is open, else null.
     QWidget *赞赏窗口() const { return m_赞赏; }
 

@@ -59,7 +59,7 @@ void 获取标题()
     const auto result = 新闻页::标题扫描(*page);
     for (int i = 0; i < 新闻页::条数; ++i)
         w.新闻[size_t(i)]->setText(result.标题.value(i));
-    w.show();
+    w.显示();
     if (!result.完整)
         w.报告(QStringLiteral("新闻页面不完整，只显示前 %1 条").arg(result.标题.size()));
 }

@@ -28,7 +28,13 @@ void 检查后放置(const QString &文件路径, const 库 &数据库, const QB
     if (!temp.open() || temp.write(字节) != 字节.size() || !temp.flush())
         throw Failure(QStringLiteral("无法保存 %1").arg(target.fileName()));
     temp.close();
-    数据库检查::确认可读(temp.fileName(), 数据库.表, 数据库.列);
+    try {
+        数据库检查::确认可读(temp.fileName(), 数据库.表, 数据库.列);
+    } catch (const Failure &failure) {
+        // The checks name the file they read; the user knows it by its own name.
+        QString message = failure.message();
+        throw Failure(message.replace(QFileInfo(temp.fileName()).fileName(), target.fileName()));
+    }
     if (!temp.rename(文件路径))
         throw Failure(QStringLiteral("无法保存 %1").arg(target.fileName()));
     temp.setAutoRemove(false);

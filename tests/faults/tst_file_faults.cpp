@@ -4,9 +4,9 @@
 // whole, in the window and in a report run of the program.
 //
 // Root ignores permission bits, and tests often run as root (CI). Then the
-// cases that need a refusal run again in a child of this test program as
-// user nobody (setpriv); where that cannot be done they are skipped, saying
-// why.
+// cases that need a refusal run again in a child of this test program that
+// is held to them (setpriv: root without CAP_DAC_OVERRIDE, or user nobody);
+// where neither can be done they are skipped, saying why.
 
 #include "testenv.h"
 
@@ -56,21 +56,21 @@ bool 权限生效()
 enum class 去向 { 此处运行, 已结束 };
 
 // For a case that needs a refusal: runs here when permission bits bind this
-// process. Otherwise (root) runs the same case in a child as user nobody and
-// checks that it passed; or skips when no child can be run that way. 已结束:
-// the caller has nothing more to do.
+// process. Otherwise (root) runs the same case in a child that is held to
+// them, and checks that it passed; or skips when no such child can be run.
+// 已结束: the caller has nothing more to do.
 去向 需要权限限制()
 {
     if (权限生效())
         return 去向::此处运行;
     if (qEnvironmentVariableIsSet(子进程标记)) {
-        QTest::qFail("the unprivileged child still ignores permission bits", __FILE__, __LINE__);
+        QTest::qFail("the child still ignores permission bits", __FILE__, __LINE__);
         return 去向::已结束;
     }
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     if (geteuid() != 0 || setpriv.isEmpty()) {
         QTest::qSkip("permission bits are not enforced here, and this is not root with setpriv (util-linux) to "
-                     "run it as another user: no honest way to get a refusal",
+                     "run it without that privilege: no honest way to get a refusal",
                      __FILE__, __LINE__);
         return 去向::已结束;
     }
@@ -81,28 +81,38 @@ enum class 去向 { 此处运行, 已结束 };
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(子进程标记), QStringLiteral("1"));
     env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp")); // its own temporary folders, writable for it
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory(QStringLiteral("/"));
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString id = QString::number(无权用户);
-    child.start(setpriv, {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
-                          QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(), which});
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
+    const QString nobody = QString::number(无权用户);
+    // Root without the capabilities that pass over permission bits, which
+    // still reads a build tree only root may enter; else user nobody.
+    const QList<std::pair<QString, QStringList>> ways{
+        {QStringLiteral("root without CAP_DAC_OVERRIDE"),
+         {QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner")}},
+        {QStringLiteral("user nobody"),
+         {QStringLiteral("--reuid=") + nobody, QStringLiteral("--regid=") + nobody, QStringLiteral("--clear-groups")}},
+    };
+    QString tried;
+    for (const auto &[way, options] : ways) {
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(QStringLiteral("/"));
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(setpriv, options + QStringList{QCoreApplication::applicationFilePath(), which});
+        if (!child.waitForFinished(120000)) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QString log = QString::fromLocal8Bit(child.readAll());
+        // A child that could not even start is no failure of the program.
+        if (!log.contains(u"Start testing of")) {
+            tried += QStringLiteral("\n") + way + QStringLiteral(": ") + log.trimmed();
+            continue;
+        }
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            QTest::qFail(qPrintable(QStringLiteral("as ") + way + QStringLiteral(":\n") + log), __FILE__, __LINE__);
+        return 去向::已结束;
     }
-    const QByteArray log = child.readAll();
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        // A child that could not even start the program (a build tree only
-        // root may read) is no failure of ours.
-        if (!log.contains("Start testing of"))
-            QTest::qSkip(qPrintable(QStringLiteral("cannot run this test as user nobody: ") + QString::fromLocal8Bit(log)),
-                         __FILE__, __LINE__);
-        else
-            QTest::qFail(qPrintable(QStringLiteral("as user nobody:\n") + QString::fromLocal8Bit(log)), __FILE__,
-                         __LINE__);
-    }
+    QTest::qSkip(qPrintable(QStringLiteral("cannot run this test held to permission bits:") + tried), __FILE__,
+                 __LINE__);
     return 去向::已结束;
 }
 

@@ -30,6 +30,7 @@ namespace {
 
 constexpr uid_t 无权用户 = 65534; // nobody
 const char *const 子进程标记 = "MORVANE_FAULTS_UNPRIVILEGED";
+const char *const 未受限 = "this child is not held to permission bits either";
 
 bool 设为只读(const QString &路径)
 {
@@ -64,7 +65,7 @@ enum class 去向 { 此处运行, 已结束 };
     if (权限生效())
         return 去向::此处运行;
     if (qEnvironmentVariableIsSet(子进程标记)) {
-        QTest::qFail("the child still ignores permission bits", __FILE__, __LINE__);
+        QTest::qSkip(未受限, __FILE__, __LINE__); // the parent then tries another way
         return 去向::已结束;
     }
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
@@ -102,9 +103,11 @@ enum class 去向 { 此处运行, 已结束 };
             child.waitForFinished();
         }
         const QString log = QString::fromLocal8Bit(child.readAll());
-        // A child that could not even start is no failure of the program.
-        if (!log.contains(u"Start testing of")) {
-            tried += QStringLiteral("\n") + way + QStringLiteral(": ") + log.trimmed();
+        // A child that could not even start, or still passes over permission
+        // bits, is no failure of the program.
+        if (!log.contains(u"Start testing of") || log.contains(QLatin1String(未受限))) {
+            tried += QStringLiteral("\n") + way + QStringLiteral(": ")
+                     + (log.contains(QLatin1String(未受限)) ? QStringLiteral("still passes over them") : log.trimmed());
             continue;
         }
         if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)

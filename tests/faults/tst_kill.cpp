@@ -89,11 +89,12 @@ private slots:
         QCOMPARE(first.exitCode(), 0);
         const QStringList full = 平台::代码页::系统().解码(测试::读取(report)).split(QStringLiteral("\r\n"));
         QCOMPARE(full.size(), 21); // twenty lines, each ended
-        // the saying differs from run to run; every other line is the same
+        // the saying differs from run to run (and the date past midnight);
+        // every other line is the same
         const auto sameReport = [&](const QByteArray &bytes) {
             QStringList lines = 平台::代码页::系统().解码(bytes).split(QStringLiteral("\r\n"));
-            return lines.size() == 21 && lines.mid(0, 19) == full.mid(0, 19) && lines[20].isEmpty()
-                   && lines[19].startsWith(QStringLiteral("    ")) && lines[19].size() > 4;
+            return lines.size() == 21 && lines[0].endsWith(QStringLiteral(" 早报")) && lines.mid(1, 18) == full.mid(1, 18)
+                   && lines[19].startsWith(QStringLiteral("    ")) && lines[19].size() > 4 && lines[20].isEmpty();
         };
         测试::写入(report, "the old report\r\n");
 

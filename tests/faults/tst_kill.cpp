@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QtTest>
 
@@ -46,6 +47,24 @@ bool 完整记录(QStringView 行)
     static const QRegularExpression record(QStringLiteral("^(\\d+):(\\d+):(x*):(\\d+)$"));
     const auto m = record.match(行);
     return m.hasMatch() && m.captured(1) == m.captured(4) && m.captured(3).size() == m.captured(2).toInt();
+}
+
+// The files of a folder but those named.
+QStringList 其余文件(const QString &文件夹, const QStringList &除外)
+{
+    QStringList names = QDir(文件夹).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : 除外)
+        names.removeAll(name);
+    return names;
+}
+
+// Whether a name is 文件名 + '.' + six letters or digits: where a save (or a
+// download while it is checked) lies until it gets its own name.
+bool 临时名(const QString &名, const QString &文件名)
+{
+    static const QRegularExpression six(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    return 名.size() == 文件名.size() + 7 && 名.startsWith(文件名 + u'.')
+           && six.match(QStringView(名).sliced(文件名.size() + 1)).hasMatch();
 }
 
 } // namespace
@@ -99,6 +118,7 @@ private slots:
         测试::写入(report, "the old report\r\n");
 
         int ended = 0, reportNew = 0, cityWritten = 0, sayingsWritten = 0;
+        QSet<QString> reportLeft, dataLeft;
         QByteArray before = 测试::读取(report);
         for (int i = 0; i < 次数; ++i) {
             QFile::remove(cityFile);
@@ -116,17 +136,31 @@ private slots:
             cityWritten += QFile::exists(cityFile);
             QVERIFY2(!QFile::exists(sayings) || 测试::读取(sayings) == bundled, qPrintable(when));
             sayingsWritten += QFile::exists(sayings);
-            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                     QStringList{"早报.txt"});
+
+            // A file left under a passing name, by a kill between its last
+            // write and its rename, is complete too.
+            for (const QString &name : 其余文件(dir.path(), {QStringLiteral("早报.txt")})) {
+                QVERIFY2(临时名(name, QStringLiteral("早报.txt")) && sameReport(测试::读取(dir.filePath(name))),
+                         qPrintable(when + QStringLiteral(": ") + name));
+                reportLeft.insert(name);
+            }
+            for (const QString &name : 其余文件(平台::数据文件夹(), {QStringLiteral("设置.ini"), QStringLiteral("城市.txt"),
+                                                                     QStringLiteral("名言警句.mdb")})) {
+                const QByteArray bytes = 测试::读取(平台::数据文件(name));
+                QVERIFY2((临时名(name, QStringLiteral(".名言警句.mdb")) && bytes == bundled)
+                             || (临时名(name, QStringLiteral("城市.txt")) && bytes == city),
+                         qPrintable(when + QStringLiteral(": ") + name));
+                dataLeft.insert(name);
+            }
         }
+        qInfo("%d kills: %d runs had ended, %d wrote the report, %d the city file, %d the database; "
+              "left under passing names: %d beside the report, %d in the data folder",
+              次数, ended, reportNew, cityWritten, sayingsWritten, int(reportLeft.size()), int(dataLeft.size()));
+
         // A run killed while it checked the database leaves it under its
         // hidden name; a later start removes those once no check can still
         // be at them. Here they are made that old.
-        const QStringList left = 隐藏文件(平台::数据文件夹());
-        qInfo("%d kills: %d runs had ended, %d wrote the report, %d the city file, %d the database; "
-              "%d hidden files were left: %s",
-              次数, ended, reportNew, cityWritten, sayingsWritten, int(left.size()), qPrintable(left.join(u' ')));
-        for (const QString &name : left) {
+        for (const QString &name : 隐藏文件(平台::数据文件夹())) {
             QFile file(平台::数据文件夹() + u'/' + name);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
@@ -140,7 +174,8 @@ private slots:
     }
 
     // Saves in a loop, killed at random moments: the file holds one whole
-    // record, or is absent before the first save.
+    // record, or is absent before the first save; so does any file a save
+    // left beside it.
     void saveLoopKilled_data()
     {
         QTest::addColumn<QString>("what");
@@ -154,6 +189,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = what == u"city" ? 生成城市::城市文件路径() : dir.filePath(QStringLiteral("早报.txt"));
         const QString folder = QFileInfo(file).absolutePath();
+        const QString fileName = QFileInfo(file).fileName();
+        QSet<QString> left;
         QStringList args{what};
         if (what == u"report")
             args << file;
@@ -170,18 +207,27 @@ private slots:
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);
 
             const QString when = QStringLiteral("kill %1, %2 µs into the saves").arg(i).arg(at);
-            if (!QFile::exists(file))
-                continue;
-            ++saved;
-            const QString text = 平台::代码页::系统().解码(测试::读取(file));
-            QVERIFY2(text.endsWith(QStringLiteral("\r\n")), qPrintable(when));
-            const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
-            const QString record = what == u"city" ? lines.value(0) : lines.value(7).mid(2);
-            QVERIFY2(lines.size() == (what == u"city" ? 1 : 20), qPrintable(when));
-            QVERIFY2(完整记录(record), qPrintable(when + QStringLiteral(": ") + record.left(60)));
+            const auto complete = [&](const QString &path) {
+                const QString text = 平台::代码页::系统().解码(测试::读取(path));
+                if (!text.endsWith(QStringLiteral("\r\n")))
+                    return false;
+                const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
+                const QString record = what == u"city" ? lines.value(0) : lines.value(7).mid(2);
+                return lines.size() == (what == u"city" ? 1 : 20) && 完整记录(record);
+            };
+            if (QFile::exists(file)) {
+                ++saved;
+                QVERIFY2(complete(file), qPrintable(when));
+            }
+            // a save killed between its last write and its rename
+            for (const QString &name : 其余文件(folder, {fileName, QStringLiteral("设置.ini")})) {
+                QVERIFY2(临时名(name, fileName) && complete(folder + u'/' + name),
+                         qPrintable(when + QStringLiteral(": ") + name));
+                left.insert(name);
+            }
         }
-        qInfo("%d kills, the file was there after %d; left beside it: %s", 次数, saved,
-              qPrintable(隐藏文件(folder).join(u' ')));
+        qInfo("%d kills, the file was there after %d; %d complete saves were left under passing names", 次数,
+              saved, int(left.size()));
         QVERIFY(saved > 0);
     }
 };

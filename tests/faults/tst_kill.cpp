@@ -137,18 +137,16 @@ private slots:
             QVERIFY2(!QFile::exists(sayings) || 测试::读取(sayings) == bundled, qPrintable(when));
             sayingsWritten += QFile::exists(sayings);
 
-            // A file left under a passing name, by a kill between its last
-            // write and its rename, is complete too.
+            // Anything else is a write that a kill left under its passing
+            // name: complete where the system writes files unnamed first
+            // (O_TMPFILE), possibly not elsewhere.
             for (const QString &name : 其余文件(dir.path(), {QStringLiteral("早报.txt")})) {
-                QVERIFY2(临时名(name, QStringLiteral("早报.txt")) && sameReport(测试::读取(dir.filePath(name))),
-                         qPrintable(when + QStringLiteral(": ") + name));
+                QVERIFY2(临时名(name, QStringLiteral("早报.txt")), qPrintable(when + QStringLiteral(": ") + name));
                 reportLeft.insert(name);
             }
             for (const QString &name : 其余文件(平台::数据文件夹(), {QStringLiteral("设置.ini"), QStringLiteral("城市.txt"),
                                                                      QStringLiteral("名言警句.mdb")})) {
-                const QByteArray bytes = 测试::读取(平台::数据文件(name));
-                QVERIFY2((临时名(name, QStringLiteral(".名言警句.mdb")) && bytes == bundled)
-                             || (临时名(name, QStringLiteral("城市.txt")) && bytes == city),
+                QVERIFY2(临时名(name, QStringLiteral(".名言警句.mdb")) || 临时名(name, QStringLiteral("城市.txt")),
                          qPrintable(when + QStringLiteral(": ") + name));
                 dataLeft.insert(name);
             }
@@ -174,8 +172,7 @@ private slots:
     }
 
     // Saves in a loop, killed at random moments: the file holds one whole
-    // record, or is absent before the first save; so does any file a save
-    // left beside it.
+    // record, or is absent before the first save.
     void saveLoopKilled_data()
     {
         QTest::addColumn<QString>("what");
@@ -191,6 +188,7 @@ private slots:
         const QString folder = QFileInfo(file).absolutePath();
         const QString fileName = QFileInfo(file).fileName();
         QSet<QString> left;
+        int leftComplete = 0;
         QStringList args{what};
         if (what == u"report")
             args << file;
@@ -219,15 +217,17 @@ private slots:
                 ++saved;
                 QVERIFY2(complete(file), qPrintable(when));
             }
-            // a save killed between its last write and its rename
+            // a save killed before its rename; complete where the system
+            // writes files unnamed first (O_TMPFILE)
             for (const QString &name : 其余文件(folder, {fileName, QStringLiteral("设置.ini")})) {
-                QVERIFY2(临时名(name, fileName) && complete(folder + u'/' + name),
-                         qPrintable(when + QStringLiteral(": ") + name));
+                QVERIFY2(临时名(name, fileName), qPrintable(when + QStringLiteral(": ") + name));
+                if (!left.contains(name))
+                    leftComplete += complete(folder + u'/' + name);
                 left.insert(name);
             }
         }
-        qInfo("%d kills, the file was there after %d; %d complete saves were left under passing names", 次数,
-              saved, int(left.size()));
+        qInfo("%d kills, the file was there after %d; %d saves were left under passing names, %d of them complete",
+              次数, saved, int(left.size()), leftComplete);
         QVERIFY(saved > 0);
     }
 };

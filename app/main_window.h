@@ -43,6 +43,7 @@ public:
     {
         bool 已请求 = false;
         std::optional<QString> 文本; // none: the request failed or no source is set
+        int 状态码 = 0;               // the HTTP status of the page
     } 新闻页;
     std::array<QLabel *, 12> Label2{};
     std::array<QFrame *, 3> Line1{};

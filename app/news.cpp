@@ -25,7 +25,9 @@ const QString *取新闻页(主窗口 &w)
         throw morvane::Failure(QStringLiteral("未设置新闻来源"));
     const QUrl url = 新闻页::新闻地址(host);
     // The body is scanned whatever the status: a page is a page.
-    page.文本 = 格式转换::字节转字符串(页面获取::获取(url, QStringLiteral("新闻请求")).正文);
+    const 页面获取::应答 answer = 页面获取::获取(url, QStringLiteral("新闻请求"));
+    page.状态码 = answer.状态码;
+    page.文本 = 格式转换::字节转字符串(answer.正文);
     return &*page.文本;
 }
 
@@ -62,6 +64,11 @@ void 获取标题()
     w.显示();
     if (!result.完整)
         w.报告(QStringLiteral("新闻页面不完整，只显示前 %1 条").arg(result.标题.size()));
+    else if (result.标题.isEmpty())
+        // An error page or junk: without a word the empty frame would look
+        // like a quiet news day.
+        w.报告(w.新闻页.状态码 == 200 ? QStringLiteral("新闻页面中没有新闻")
+                                      : QStringLiteral("新闻请求失败：服务器回答 %1").arg(w.新闻页.状态码));
 }
 
 } // namespace 获取新闻

@@ -43,7 +43,8 @@ void 刷新天气()
 
     // A failed request leaves every caption as it was (the status line says why).
     const QUrl 地址 = 天气页::天气地址(服务, 编码.文本(), 设定.weather_appkey);
-    const QString 页 = 格式转换::字节转字符串(页面获取::获取(地址, QStringLiteral("天气请求")).正文);
+    const 页面获取::应答 应答 = 页面获取::获取(地址, QStringLiteral("天气请求"));
+    const QString 页 = 格式转换::字节转字符串(应答.正文);
 
     // From here on every failure means the answer is not one for this city.
     // Captions set before it keep their new values.
@@ -55,6 +56,11 @@ void 刷新天气()
             label->setText(文字);
         });
     } catch (const std::exception &) {
+        // 404 is how the service says it has nothing for a code; any other
+        // status means the service itself failed, which the box alone
+        // would blame on the city.
+        if (应答.状态码 != 200 && 应答.状态码 != 404)
+            w.报告(QStringLiteral("天气请求失败：服务器回答 %1").arg(应答.状态码));
         告知不支持();
         w.天气->setText(QString());
     }

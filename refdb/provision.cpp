@@ -5,6 +5,7 @@
 #include "refdb/mdb_guard.h"
 #include "sources/fetch.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,16 +20,49 @@ const 库 名言库{QStringLiteral("名言警句.mdb"), QStringLiteral("名言�
 
 namespace {
 
+// The hidden name a download is checked under is this prefix and six more
+// characters.
+QString 临时文件前缀(const QString &文件路径)
+{
+    const QFileInfo target(文件路径);
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.');
+}
+
+// A download has its hidden name only while it is checked, which the
+// checker's time limit keeps well below this.
+constexpr qint64 残留秒数 = 10 * 60;
+
+// A run killed while it checked a download left that file behind. One
+// older than any check can be is nobody's any more.
+void 清除残留(const QString &文件路径)
+{
+    const QFileInfo prefix(临时文件前缀(文件路径));
+    const QDir folder = prefix.absoluteDir();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList found = folder.entryInfoList({prefix.fileName() + QStringLiteral("??????")},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &file : found) {
+        if (file.lastModified().secsTo(now) > 残留秒数)
+            QFile::remove(file.filePath());
+    }
+}
+
 // Writes the bytes beside the target, checks them as the database, and only
 // then gives the file its name.
 void 检查后放置(const QString &文件路径, const 库 &数据库, const QByteArray &字节)
 {
     const QFileInfo target(文件路径);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temp(临时文件前缀(文件路径) + QStringLiteral("XXXXXX"));
     if (!temp.open() || temp.write(字节) != 字节.size() || !temp.flush())
         throw Failure(QStringLiteral("无法保存 %1").arg(target.fileName()));
     temp.close();
-    数据库检查::确认可读(temp.fileName(), 数据库.表, 数据库.列);
+    try {
+        数据库检查::确认可读(temp.fileName(), 数据库.表, 数据库.列);
+    } catch (const Failure &failure) {
+        // The checks name the file they read; the user knows it by its own name.
+        QString message = failure.message();
+        throw Failure(message.replace(QFileInfo(temp.fileName()).fileName(), target.fileName()));
+    }
     if (!temp.rename(文件路径))
         throw Failure(QStringLiteral("无法保存 %1").arg(target.fileName()));
     temp.setAutoRemove(false);
@@ -57,6 +91,7 @@ QString 准备数据库(const QString &文件路径, const 库 &数据库)
 {
     try {
         QDir().mkpath(QFileInfo(文件路径).absolutePath());
+        清除残留(文件路径);
         if (QFileInfo::exists(文件路径))
             return {};
         const 平台::设置 settings = 平台::设置::读取();

@@ -540,6 +540,43 @@ private slots:
         QCOMPARE(城市编码::查询城市编码(QStringLiteral("龙岗")).类(), 城市编码::编码结果::类别::空);
     }
 
+    // A run killed while it checked a download leaves the file under its
+    // hidden name. Once it is older than any check can take, the next call
+    // removes it, whether or not the database is there by then.
+    void leftoverOfAKilledCheck_data()
+    {
+        QTest::addColumn<QString>("name"); // in the data folder
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("databaseThere");
+        QTest::addColumn<bool>("removed");
+        const QString mine = QStringLiteral(".名言警句.mdb.Ab3xYz");
+        QTest::newRow("old, database missing") << mine << 3600 << false << true;
+        QTest::newRow("old, database there") << mine << 3600 << true << true;
+        QTest::newRow("a check may be at it now") << mine << 10 << false << false;
+        QTest::newRow("the other database's") << QStringLiteral(".城市代码.mdb.Ab3xYz") << 3600 << false << false;
+        QTest::newRow("not a name of ours") << QStringLiteral(".名言警句.mdb.keep") << 3600 << false << false;
+    }
+    void leftoverOfAKilledCheck()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, databaseThere);
+        QFETCH(bool, removed);
+        const QString path = 获取一言::名言库路径();
+        if (databaseThere)
+            QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        const QString leftover = 平台::数据文件(name);
+        测试::写入(leftover, 测试::读取(测试::构建文件(QStringLiteral("data/名言警句.mdb"))));
+        {
+            QFile f(leftover);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(QFile::exists(leftover), !removed);
+    }
+
     void bundledCopyWithoutFileHost()
     {
         const QString path = 获取一言::名言库路径();

@@ -15,6 +15,7 @@
 //     QVERIFY(server.最后查询(u"/jisuapi/weather"_s).contains("citycode=101"));
 //     server.设置行为(path, 测试::来源服务器::行为::停顿);  // or 中途断开, 状态码 (with a code)
 //     server.设置证书(测试::来源服务器::证书::不匹配);
+//     server.设置垃圾应答(path, 10 << 20);     // 200 with 10 MiB of junk
 //
 // Paths are given decoded ("/dorn/名言警句.mdb"). Settings are written into
 // the test's own data folder, so write them again after 清空数据文件夹().
@@ -60,6 +61,9 @@ public:
     // sends half the body and closes, 状态码 answers with 状态码 (the file
     // as body when there is one), 正常 serves the file or 404.
     void 设置行为(const QString &路径, 行为 模式, int 状态码 = 0);
+    // From now on the path is answered with 200 and 字节数 bytes of junk
+    // (random-looking, the same bytes for the same size; at most 256 MiB).
+    void 设置垃圾应答(const QString &路径, qint64 字节数);
     // 不匹配: new connections get a certificate for another host name.
     void 设置证书(证书 模式);
     // Forgets counts, queries and behaviours; the matching certificate again.

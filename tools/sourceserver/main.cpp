@@ -23,6 +23,9 @@
 //                                                  close: break off mid-body
 //   /behaviour?path=P&mode=status&code=N           answer P with status N (and
 //                                                  the file as body, if any)
+//   /behaviour?path=P&mode=junk&size=N             answer P with status 200 and
+//                                                  N bytes of junk (the same
+//                                                  bytes for the same N)
 //   /certificate?mode=matching|other               other: present a certificate
 //                                                  for another name
 //   /count?path=P      how many requests for P     (decimal)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QUrl>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr qsizetype maxHeader = 64 * 1024;
+constexpr qint64 maxJunk = 256 * 1024 * 1024;
 
 QByteArray reason(int status)
 {
@@ -56,6 +58,18 @@ void respond(QTcpSocket *socket, int status, const QByteArray &body, const QByte
     socket->write(head);
     socket->write(body);
     socket->disconnectFromHost();
+}
+
+// The same bytes for the same size in every run: a failure can be repeated.
+QByteArray junk(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(20240613);
+    const qsizetype words = size / qsizetype(sizeof(quint32));
+    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), words);
+    for (qsizetype i = words * qsizetype(sizeof(quint32)); i < size; ++i)
+        bytes[i] = char(generator.generate());
+    return bytes;
 }
 
 void respondText(QTcpSocket *socket, int status, const QByteArray &text)
@@ -200,6 +214,9 @@ void SourceServer::serveFile(QTcpSocket *socket, const Request &request)
     case Mode::Status:
         respond(socket, behaviour.status, body, type);
         break;
+    case Mode::Junk:
+        respond(socket, 200, junk(behaviour.junkBytes), "application/octet-stream");
+        break;
     case Mode::CloseMidBody:
         respond(socket, 200, body.left(body.size() / 2), type, std::max<qsizetype>(body.size(), 1));
         break;
@@ -238,8 +255,16 @@ void SourceServer::serveControl(QTcpSocket *socket, const Request &request)
                 respondText(socket, 400, "code must be an HTTP status\n");
                 return;
             }
+        } else if (mode == QLatin1String("junk")) {
+            bool ok = false;
+            b.mode = Mode::Junk;
+            b.junkBytes = query.queryItemValue(QStringLiteral("size")).toLongLong(&ok);
+            if (!ok || b.junkBytes < 0 || b.junkBytes > maxJunk) {
+                respondText(socket, 400, "size must be a byte count up to 256 MiB\n");
+                return;
+            }
         } else {
-            respondText(socket, 400, "mode must be normal, stall, close or status\n");
+            respondText(socket, 400, "mode must be normal, stall, close, status or junk\n");
             return;
         }
         m_behaviour.insert(path, b);

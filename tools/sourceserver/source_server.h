@@ -15,12 +15,13 @@ class QTcpSocket;
 class SourceServer
 {
 public:
-    enum class Mode { Normal, Stall, CloseMidBody, Status };
+    enum class Mode { Normal, Stall, CloseMidBody, Status, Junk };
 
     struct Behaviour
     {
         Mode mode = Mode::Normal;
         int status = 200; // for Mode::Status
+        qint64 junkBytes = 0; // for Mode::Junk
     };
 
     SourceServer(QString root, QSslConfiguration matching, QSslConfiguration other);

@@ -1,0 +1,326 @@
+// A whole start, in the window and as a report run of the program, while one
+// source misbehaves: the time limit holds, the window keeps painting, the
+// status line (or stderr) says what went wrong, the other sources still
+// fill their captions, and no broken file is left behind.
+
+#include "source_server.h"
+#include "testenv.h"
+
+#include "app/main_window.h"
+#include "app/steps.h"
+#include "platform/codepage.h"
+#include "platform/datafolder.h"
+#include "platform/messages.h"
+#include "report/write.h"
+#include "sources/news_page.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using 服务器 = 测试::来源服务器;
+
+namespace {
+
+const QString 新闻路径 = QString::fromUtf16(新闻页::路径);
+const QString 天气路径 = QStringLiteral("/jisuapi/weather");
+const QString 城市库路径 = QStringLiteral("/dorn/城市代码.mdb");
+const QString 名言库路径 = QStringLiteral("/dorn/名言警句.mdb");
+const QString 龙岗答案 = QStringLiteral("/jisuapi/weather/101280606.json");
+const QString 不支持 = QStringLiteral("更新失败：当前城市暂不支持查询");
+constexpr int 时限秒 = 1;
+
+class PaintCounter : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+void 复制目录(const QString &从, const QString &到)
+{
+    for (QDirIterator it(从, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        测试::写入(到 + file.mid(从.size()), 测试::读取(file));
+    }
+}
+
+// The demo sources with one source made to fail, as a case names them:
+// source news, weather or files (both databases); fault stall (the server
+// never answers), silent (the host accepts the connection and never even
+// starts TLS), cut (the body breaks off), 500 (with an error page), junk
+// (10 MiB of it, status 200) or other-cert (a certificate for another name).
+class 故障来源
+{
+public:
+    故障来源(const QString &来源, const QString &故障) : m_来源(来源), m_故障(故障)
+    {
+        复制目录(测试::构建文件(QStringLiteral("demo")), m_根.path());
+        const QStringList files = 来源 == u"news"      ? QStringList{新闻路径}
+                                  : 来源 == u"weather" ? QStringList{龙岗答案}
+                                                       : QStringList{城市库路径, 名言库路径};
+        if (故障 == u"500")
+            for (const QString &f : files)
+                测试::写入(m_根.path() + f, "<html><body>500 Internal Server Error</body></html>");
+        m_服务器 = std::make_unique<服务器>(m_根.path());
+    }
+
+    // Starts it and points the settings at it; false with 错误 when it did not start.
+    bool 准备()
+    {
+        if (!m_服务器->已启动()) {
+            m_错误 = m_服务器->错误();
+            return false;
+        }
+        m_服务器->写入设置();
+        测试::写入设置项(QStringLiteral("timeout_s"), 时限秒);
+        const QStringList paths = m_来源 == u"news"      ? QStringList{新闻路径}
+                                  : m_来源 == u"weather" ? QStringList{天气路径}
+                                                         : QStringList{城市库路径, 名言库路径};
+        for (const QString &p : paths) {
+            if (m_故障 == u"stall")
+                m_服务器->设置行为(p, 服务器::行为::停顿);
+            else if (m_故障 == u"cut")
+                m_服务器->设置行为(p, 服务器::行为::中途断开);
+            else if (m_故障 == u"500")
+                m_服务器->设置行为(p, 服务器::行为::状态码, 500);
+            else if (m_故障 == u"junk")
+                m_服务器->设置垃圾应答(p, 10 << 20);
+        }
+        QString elsewhere;
+        if (m_故障 == u"silent") {
+            // Listening is enough: the system completes the connection, and
+            // nothing is ever read or said.
+            if (!m_沉默.listen(QHostAddress::LocalHost)) {
+                m_错误 = m_沉默.errorString();
+                return false;
+            }
+            elsewhere = QStringLiteral("127.0.0.1:%1").arg(m_沉默.serverPort());
+        } else if (m_故障 == u"other-cert") {
+            m_错证书 = std::make_unique<服务器>(m_根.path());
+            if (!m_错证书->已启动()) {
+                m_错误 = m_错证书->错误();
+                return false;
+            }
+            m_错证书->设置证书(服务器::证书::不匹配);
+            elsewhere = m_错证书->主机();
+        }
+        if (!elsewhere.isEmpty()) {
+            const char *key = m_来源 == u"news" ? "news_host" : m_来源 == u"weather" ? "weather_host" : "files_host";
+            测试::写入设置项(QString::fromLatin1(key), elsewhere);
+        }
+        return true;
+    }
+    QString 错误() const { return m_错误; }
+
+    // How many requests the fault holds up for the whole time limit at a start.
+    int 停顿次数() const
+    {
+        if (m_故障 != u"stall" && m_故障 != u"silent")
+            return 0;
+        return m_来源 == u"files" ? 2 : 1;
+    }
+
+private:
+    QString m_来源;
+    QString m_故障;
+    QTemporaryDir m_根;
+    std::unique_ptr<服务器> m_服务器;
+    std::unique_ptr<服务器> m_错证书;
+    QTcpServer m_沉默;
+    QString m_错误;
+};
+
+struct 故障行
+{
+    QByteArray 名;
+    QString 来源;
+    QString 故障;
+    QStringList 状态;  // the status line's entries
+    QStringList 消息框; // texts of message boxes
+};
+
+// The fault matrix: every source with every fault, and what a start says
+// about it.
+QList<故障行> 故障表()
+{
+    const QStringList 不支持{QStringLiteral("当前城市暂不支持查询")};
+    QList<故障行> rows;
+    const QString timeout = QStringLiteral("连接超时");
+    const QList<std::pair<QByteArray, QString>> transport{
+        {"stall", timeout}, {"silent", timeout}, {"cut", QStringLiteral("连接中断")},
+        {"other-cert", QStringLiteral("证书校验失败")}};
+    for (const auto &[fault, why] : transport) {
+        const QString f = QString::fromLatin1(fault);
+        rows.append({"news: " + fault, "news", f, {"新闻请求失败：" + why}, {}});
+        rows.append({"weather: " + fault, "weather", f, {"天气请求失败：" + why}, {}});
+        // without the city database the weather is asked with an empty code,
+        // which has no answer
+        rows.append({"files: " + fault, "files", f, {"数据库下载失败：" + why, "每日一言：数据库下载失败：" + why}, 不支持});
+    }
+    // The page is scanned whatever the status; an error page has no headlines.
+    rows.append({"news: 500", "news", "500", {"新闻请求失败：服务器回答 500"}, {}});
+    rows.append({"news: junk", "news", "junk", {"新闻页面中没有新闻"}, {}});
+    rows.append({"weather: 500", "weather", "500", {"天气请求失败：服务器回答 500"}, 不支持});
+    rows.append({"weather: junk", "weather", "junk", {}, 不支持});
+    rows.append({"files: 500", "files", "500",
+                 {"数据库下载失败：服务器回答 500", "每日一言：数据库下载失败：服务器回答 500"}, 不支持});
+    // named by the file's own name, not the one it had while it was checked
+    rows.append({"files: junk", "files", "junk",
+                 {"数据库文件 城市代码.mdb 不是 Access 数据库", "每日一言：数据库文件 名言警句.mdb 不是 Access 数据库"},
+                 不支持});
+    return rows;
+}
+
+void 故障列(const QList<QByteArray> &只要 = {})
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("status");
+    QTest::addColumn<QStringList>("boxes");
+    for (const 故障行 &row : 故障表()) {
+        if (只要.isEmpty() || 只要.contains(row.名))
+            QTest::newRow(row.名.constData()) << row.来源 << row.故障 << row.状态 << row.消息框;
+    }
+}
+
+QStringList 数据文件夹内容()
+{
+    QStringList names = QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+QByteArray 城市文件(const QString &城市)
+{
+    return 平台::代码页::系统().编码(城市 + QStringLiteral("\r\n")).字节;
+}
+
+} // namespace
+
+class SourceFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        测试::清空数据文件夹();
+        测试::写入设置项(QStringLiteral("report_viewer"), QStringLiteral("true"));
+    }
+
+    void startWithAFailingSource_data() { 故障列(); }
+    void startWithAFailingSource()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, fault);
+        QFETCH(QStringList, status);
+        QFETCH(QStringList, boxes);
+
+        故障来源 sources(source, fault);
+        QVERIFY2(sources.准备(), qPrintable(sources.错误()));
+
+        QStringList shown;
+        const auto oldHandler = 平台::设置消息处理器(
+            [&](const QString &, const QString &text, 平台::图标) { shown << text; });
+        主窗口 w;
+        // The window is on screen before the start (as after "更新"), with a
+        // corner that asks to be painted again and again.
+        auto *counter = new PaintCounter(&w);
+        counter->setGeometry(0, 0, 20, 20);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        counter->paints = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, counter, qOverload<>(&QWidget::update));
+        tick.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        w.Form_Load();
+        const qint64 took = clock.elapsed();
+        tick.stop();
+        平台::设置消息处理器(oldHandler);
+
+        QCOMPARE(w.状态消息(), status);
+        QCOMPARE(shown, boxes);
+        QVERIFY(w.isVisible());
+        if (const int stalls = sources.停顿次数()) {
+            // Each held-up request ends at the limit, not long after it; the
+            // window painted meanwhile.
+            QVERIFY2(took >= stalls * 时限秒 * 900, qPrintable(QString::number(took)));
+            QVERIFY2(took < stalls * 时限秒 * 1000 + 10000, qPrintable(QString::number(took)));
+            QVERIFY2(counter->paints >= 3 * stalls, qPrintable(QString::number(counter->paints)));
+        }
+
+        // The other sources did their part.
+        QCOMPARE(w.新闻1->text().isEmpty(), source == u"news");
+        QCOMPARE(w.风向->text().isEmpty(), source != u"news");
+        QCOMPARE(w.每日一言->text().isEmpty(), source == u"files");
+        // The city file of a first start, and no database that failed, nor
+        // any half-written file.
+        QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市文件(QStringLiteral("龙岗")));
+        const QStringList expected = source == u"files"
+                                         ? QStringList{"城市.txt", "设置.ini"}
+                                         : QStringList{"名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+        QCOMPARE(数据文件夹内容(), expected);
+    }
+
+    // The program itself, run as a scheduler runs it: the report is written
+    // all the same, and stderr says what failed.
+    void reportRunWithAFailingSource_data()
+    {
+        // A few rows of the matrix, each source and each fault at least once;
+        // the window's start above runs the same steps.
+        故障列({"news: stall", "weather: 500", "files: junk", "news: other-cert", "weather: cut", "files: silent",
+               "news: junk"});
+    }
+    void reportRunWithAFailingSource()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, fault);
+        QFETCH(QStringList, status);
+        QFETCH(QStringList, boxes);
+
+        故障来源 sources(source, fault);
+        QVERIFY2(sources.准备(), qPrintable(sources.错误()));
+        QTemporaryDir out;
+        const QString report = out.filePath(QStringLiteral("早报.txt"));
+
+        QProcess p;
+        QElapsedTimer clock;
+        clock.start();
+        p.start(QStringLiteral(MORVANE_PROGRAM), {QStringLiteral("--report"), QStringLiteral("links"),
+                                                  QStringLiteral("--out"), report});
+        QVERIFY(p.waitForFinished(60000));
+        const qint64 took = clock.elapsed();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        if (const int stalls = sources.停顿次数())
+            QVERIFY2(took < stalls * 时限秒 * 1000 + 10000, qPrintable(QString::number(took)));
+
+        // Boxes are said as they come, the status line at the end of the start.
+        QStringList expected;
+        for (const QString &text : boxes)
+            expected << QStringLiteral("morvane: warning: 更新失败: ") + text;
+        for (const QString &message : status)
+            expected << QStringLiteral("morvane: warning: ") + message;
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts), expected);
+
+        const QByteArray bytes = 测试::读取(report);
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(平台::代码页::系统().解码(bytes).count(QStringLiteral("\r\n")), 20);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"早报.txt"});
+    }
+};
+
+MORVANE_TEST_MAIN(SourceFaultsTest)
+#include "tst_source_faults.moc"

@@ -25,6 +25,9 @@ bool 启动程序(const QString &程序, const QString &参数);
 // them.
 void 准备无窗口运行();
 
+// Makes sure what was written to the open file is on the disk.
+bool 写到磁盘(int 文件描述符);
+
 // Name of the locale's character set; empty means the Windows ANSI code page.
 QByteArray 系统代码页名称();
 

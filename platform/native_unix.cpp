@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
+#include <unistd.h>
 
 namespace 平台::本机 {
 
@@ -119,6 +120,11 @@ void 准备无窗口运行()
     // is kept.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bool 写到磁盘(int 文件描述符)
+{
+    return 文件描述符 >= 0 && ::fsync(文件描述符) == 0;
 }
 
 QByteArray 系统代码页名称()

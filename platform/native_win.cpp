@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 
 #include <cstdio>
+#include <io.h>
 #include <windows.h>
 
 namespace 平台::本机 {
@@ -46,6 +47,11 @@ void 准备无窗口运行()
         if (noErr)
             (void)std::freopen("CONOUT$", "w", stderr);
     }
+}
+
+bool 写到磁盘(int 文件描述符)
+{
+    return 文件描述符 >= 0 && _commit(文件描述符) == 0;
 }
 
 QByteArray 系统代码页名称()

@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include "failure.h"
+#include "native.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,24 @@ QString 首行(QByteArrayView 字节, const 代码页 &页)
     return 页.解码(字节.first(end));
 }
 
+namespace {
+
+// Why a file could not be written, in a few words for the user (Qt's own
+// error texts are English).
+QString 写入原因(const QString &路径)
+{
+    const QFileInfo file(路径);
+    if (file.isDir())
+        return QStringLiteral("同名的文件夹占用了这个位置");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("文件是只读的");
+    if (!QFileInfo(file.absolutePath()).isWritable())
+        return QStringLiteral("文件夹不允许写入");
+    return QStringLiteral("写入出错，磁盘可能已满");
+}
+
+} // namespace
+
 void 原子写入(const QString &路径, const QByteArray &字节)
 {
     const QString shown = QDir::toNativeSeparators(路径);
@@ -34,12 +53,12 @@ void 原子写入(const QString &路径, const QByteArray &字节)
     if (!QDir().mkpath(folder))
         throw morvane::Failure(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder)));
     QSaveFile file(路径);
-    if (!file.open(QIODevice::WriteOnly))
-        throw morvane::Failure(QStringLiteral("无法写入 %1：%2").arg(shown, file.errorString()));
-    if (file.write(字节) != 字节.size())
-        throw morvane::Failure(QStringLiteral("无法写入 %1：%2").arg(shown, file.errorString()));
-    if (!file.commit())
-        throw morvane::Failure(QStringLiteral("无法保存 %1：%2").arg(shown, file.errorString()));
+    // The new content reaches the disk before it takes the name, so a power
+    // cut leaves the old file or the new one, not an empty one.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(字节) == 字节.size() && file.flush()
+                         && 本机::写到磁盘(file.handle());
+    if (!written || !file.commit())
+        throw morvane::Failure(QStringLiteral("无法写入 %1：%2").arg(shown, 写入原因(路径)));
 }
 
 QByteArray 读取文件(const QString &路径)

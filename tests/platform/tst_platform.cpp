@@ -83,7 +83,13 @@ private slots:
         // A folder where the file should be: the write cannot complete.
         const QString path = 数据文件(QStringLiteral("busy.txt"));
         QVERIFY(QDir().mkpath(path));
-        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 原子写入(path, "data"));
+        try {
+            原子写入(path, "data");
+            QFAIL("written over a folder");
+        } catch (const morvane::Failure &f) {
+            // plain words, naming the file
+            QCOMPARE(f.message(), QStringLiteral("无法写入 %1：同名的文件夹占用了这个位置").arg(QDir::toNativeSeparators(path)));
+        }
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(QDir(数据文件夹()).entryList(QDir::Files), QStringList{});
     }

@@ -20,20 +20,7 @@ using 服务器 = 测试::来源服务器;
 
 namespace {
 
-struct 运行结果
-{
-    int 退出码 = -1; // -1: did not end normally
-    QByteArray 输出;
-    QByteArray 错误;
-
-    QStringList 错误行() const
-    {
-        QStringList lines = QString::fromUtf8(错误).split(QLatin1Char('\n'));
-        if (lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
-};
+using 测试::运行结果;
 
 // The program as a scheduler starts it: no display, no platform chosen.
 运行结果 运行(const QStringList &参数, const QString &目录 = QString())
@@ -41,22 +28,7 @@ struct 运行结果
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QString::fromLatin1(name));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    if (!目录.isEmpty())
-        p.setWorkingDirectory(目录);
-    p.start(QStringLiteral(MORVANE_PROGRAM), 参数);
-    运行结果 r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    if (p.exitStatus() == QProcess::NormalExit)
-        r.退出码 = p.exitCode();
-    r.输出 = p.readAllStandardOutput();
-    r.错误 = p.readAllStandardError();
-    return r;
+    return 测试::运行程序(QStringLiteral(MORVANE_PROGRAM), 参数, 目录, env);
 }
 
 QStringList 早报行(const QString &路径)

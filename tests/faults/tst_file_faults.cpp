@@ -144,26 +144,9 @@ QStringList 文件夹内容(const QString &路径)
     return QDir(路径).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-struct 运行结果
+测试::运行结果 运行程序(const QStringList &参数)
 {
-    int 退出码 = -1;
-    QStringList 错误行;
-};
-
-运行结果 运行程序(const QStringList &参数)
-{
-    QProcess p;
-    p.start(QStringLiteral(MORVANE_PROGRAM), 参数);
-    运行结果 r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    if (p.exitStatus() == QProcess::NormalExit)
-        r.退出码 = p.exitCode();
-    r.错误行 = QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    return r;
+    return 测试::运行程序(QStringLiteral(MORVANE_PROGRAM), 参数);
 }
 
 // A plain report of the program with no sources set: twenty lines.
@@ -285,11 +268,11 @@ private slots:
         QStringList args{QStringLiteral("--report"), QStringLiteral("plain")};
         if (!dataFolder)
             args << QStringLiteral("--out") << target;
-        const 运行结果 r = 运行程序(args);
+        const 测试::运行结果 r = 运行程序(args);
         QCOMPARE(r.退出码, 1);
-        QVERIFY(!r.错误行.isEmpty());
-        QVERIFY2(r.错误行.last().startsWith(QStringLiteral("morvane: report not written: 无法写入 ") + target + u'：'),
-                 qPrintable(r.错误行.join(u'\n')));
+        QVERIFY(!r.错误行().isEmpty());
+        QVERIFY2(r.错误行().last().startsWith(QStringLiteral("morvane: report not written: 无法写入 ") + target + u'：'),
+                 qPrintable(r.错误行().join(u'\n')));
         QCOMPARE(测试::读取(target), QByteArray("the old report\r\n"));
         QStringList after = 文件夹内容(folder);
         if (!folderReadOnly)
@@ -366,7 +349,7 @@ private slots:
             QCOMPARE(::fcntl(fd, F_SETLK, &whole), 0);
         }
 
-        const 运行结果 r = 运行程序({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"), target});
+        const 测试::运行结果 r = 运行程序({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"), target});
         QCOMPARE(r.退出码, 0);
         QVERIFY2(完整早报(测试::读取(target)), 测试::读取(target).constData());
         QVERIFY(held.seek(0));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <cstdlib>
 #include <memory>
@@ -60,6 +61,34 @@ QString 安装假查看器()
     QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
     return log;
+}
+
+QStringList 运行结果::错误行() const
+{
+    QStringList lines = QString::fromUtf8(错误).split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+运行结果 运行程序(const QString &程序, const QStringList &参数, const QString &目录, const QProcessEnvironment &环境)
+{
+    QProcess p;
+    p.setProcessEnvironment(环境);
+    if (!目录.isEmpty())
+        p.setWorkingDirectory(目录);
+    p.start(程序, 参数);
+    运行结果 r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.退出码 = p.exitCode();
+    r.输出 = p.readAllStandardOutput();
+    r.错误 = p.readAllStandardError();
+    return r;
 }
 
 QByteArray 读取(const QString &路径)

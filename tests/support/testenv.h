@@ -3,7 +3,9 @@
 // Every test program runs with its own empty XDG_DATA_HOME and HOME, so no
 // test ever sees or changes the user's real data folder.
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +29,22 @@ QString 构建文件(const QString &相对路径);
 // Puts a stand-in for xdg-open first on PATH that appends each argument it is
 // given, one per line, to the file whose path it returns.
 QString 安装假查看器();
+
+// A program run to its end (or stopped after a minute).
+struct 运行结果
+{
+    int 退出码 = -1; // -1: did not end normally
+    QByteArray 输出;
+    QByteArray 错误;
+
+    // Standard error as lines, without the empty one after the last newline.
+    QStringList 错误行() const;
+};
+
+// Runs a program with the given environment (default: this process's) in the
+// given folder (default: the current one).
+运行结果 运行程序(const QString &程序, const QStringList &参数, const QString &目录 = {},
+                  const QProcessEnvironment &环境 = QProcessEnvironment::systemEnvironment());
 
 QByteArray 读取(const QString &路径);
 void 写入(const QString &路径, const QByteArray &字节);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -19,9 +20,21 @@ namespace {
 
 QFont 主窗口::标准字体()
 {
+    // The first of these that is installed, found once: a family that is
+    // missing makes every font lookup ask the font configuration for
+    // substitutes, which cost a good part of building the window.
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char16_t *name : {u"SimSun", u"宋体", u"WenQuanYi Micro Hei", u"Noto Sans CJK SC", u"Microsoft YaHei"}) {
+            const QString candidate = QString::fromUtf16(name);
+            if (installed.contains(candidate, Qt::CaseInsensitive))
+                return candidate;
+        }
+        return QString(); // the platform's default
+    }();
     QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei")});
+    if (!family.isEmpty())
+        font.setFamily(family);
     font.setPointSize(9);
     return font;
 }
@@ -193,7 +206,8 @@ void 主窗口::显示()
     waited.start();
     while (!windowHandle()->isExposed() && waited.elapsed() < 200)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (windowHandle()->isExposed())
+        repaint();
 }
 
 void 主窗口::showEvent(QShowEvent *event)

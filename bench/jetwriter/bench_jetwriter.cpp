@@ -59,7 +59,7 @@ void report(QTextStream &out, const char *what, double seconds, qsizetype bytes)
 int main()
 {
     QTextStream out(stdout);
-    const jetwriter::TableSpec spec{QStringLiteral("名言表"),
+    const jetwriter::TableSpec shape{QStringLiteral("名言表"),
                                     {{QStringLiteral("序号"), jetwriter::ColumnType::Long, false},
                                      {QStringLiteral("名言"), jetwriter::ColumnType::Text, false},
                                      {QStringLiteral("代码"), jetwriter::ColumnType::Text, false}}};
@@ -67,7 +67,7 @@ int main()
     const QDateTime created = QDateTime::currentDateTime();
 
     jetwriter::Table table;
-    const double parse = best([&] { table = jetwriter::parseTsv(tsv, spec); });
+    const double parse = best([&] { table = jetwriter::parseTsv(tsv, shape); });
     QByteArray image;
     const double build = best([&] { image = jetwriter::buildDatabase(table, created); });
 
@@ -75,7 +75,7 @@ int main()
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     const double write = best([&] { jetwriter::writeDatabaseFile(path, image); });
     const double all = best([&] {
-        jetwriter::writeDatabaseFile(path, jetwriter::buildDatabase(jetwriter::parseTsv(tsv, spec), created));
+        jetwriter::writeDatabaseFile(path, jetwriter::buildDatabase(jetwriter::parseTsv(tsv, shape), created));
     });
 
     // Baselines: decoding and splitting the same input without any checks,
@@ -108,7 +108,7 @@ int main()
     const double exportAll = best([&] {
         QProcess reader;
         reader.setStandardOutputFile(QProcess::nullDevice());
-        reader.start(QStringLiteral("mdb-export"), {path, spec.name});
+        reader.start(QStringLiteral("mdb-export"), {path, shape.name});
         reader.waitForFinished(-1);
     });
     report(out, "  baseline: mdb-export reads it all", exportAll, image.size());

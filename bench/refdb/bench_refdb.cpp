@@ -95,8 +95,8 @@ int main(int argc, char *argv[])
 
     // A sayings table of 100,000 rows in place of the bundled one.
     jetwriter::Table t;
-    t.spec.name = QStringLiteral("名言表");
-    t.spec.columns = {{QStringLiteral("序号"), jetwriter::ColumnType::Long, false},
+    t.shape.name = QStringLiteral("名言表");
+    t.shape.columns = {{QStringLiteral("序号"), jetwriter::ColumnType::Long, false},
                       {QStringLiteral("名言"), jetwriter::ColumnType::Text, false}};
     for (int i = 1; i <= 100000; ++i)
         t.rows.push_back({jetwriter::Value(qint32(i)),

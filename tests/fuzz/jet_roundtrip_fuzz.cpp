@@ -30,9 +30,9 @@ void check(const jetwriter::Table &table)
     // Our writer's files must open: any failure here propagates and stops the run.
     const mdb::Database db(fuzz::writeInputFile(image));
     fuzz::removeInputFile();
-    mdb::Table t = db.table(table.spec.name);
+    mdb::Table t = db.table(table.shape.name);
     QStringList names;
-    for (const jetwriter::ColumnSpec &column : table.spec.columns)
+    for (const jetwriter::ColumnSpec &column : table.shape.columns)
         names << column.name;
     FUZZ_CHECK(t.columnNames() == names);
     for (const jetwriter::Row &row : table.rows) {
@@ -62,10 +62,10 @@ void check(const jetwriter::Table &table)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::vector<jetwriter::TableSpec> specs = fuzz::tableSpecs();
-    for (const jetwriter::TableSpec &spec : specs) {
+    for (const jetwriter::TableSpec &shape : specs) {
         jetwriter::Table table;
         try {
-            table = jetwriter::parseTsv(fuzz::bytes(data, size), spec);
+            table = jetwriter::parseTsv(fuzz::bytes(data, size), shape);
         } catch (const jetwriter::Error &) {
             continue;
         }

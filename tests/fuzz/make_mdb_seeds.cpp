@@ -33,7 +33,7 @@ bool write(const QString &path, const jetwriter::Table &table)
 jetwriter::Table sayings(int rows)
 {
     jetwriter::Table t;
-    t.spec = {QStringLiteral("名言表"),
+    t.shape = {QStringLiteral("名言表"),
               {{QStringLiteral("序号"), ColumnType::Long, false}, {QStringLiteral("名言"), ColumnType::Text, false}}};
     const QString texts[] = {QStringLiteral("学而不思则罔，思而不学则殆。"), QStringLiteral("Knowledge is power."),
                              QString::fromUcs4(U"千里之行\U00020000始于足下"), QStringLiteral("Ā mixed ASCII and 中文")};
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     few.rows.push_back({Value(qint32(2147483647)), Value(QString(255, QChar(0x5B57)))});
 
     jetwriter::Table cities;
-    cities.spec = {QStringLiteral("城市代码表"),
+    cities.shape = {QStringLiteral("城市代码表"),
                    {{QStringLiteral("城市"), ColumnType::Text, false},
                     {QStringLiteral("代码"), ColumnType::Text, false},
                     {QStringLiteral("地区"), ColumnType::Text, false},

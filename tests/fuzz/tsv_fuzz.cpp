@@ -11,20 +11,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::vector<jetwriter::TableSpec> specs = fuzz::tableSpecs();
-    for (const jetwriter::TableSpec &spec : specs) {
+    for (const jetwriter::TableSpec &shape : specs) {
         jetwriter::Table table;
         try {
-            table = jetwriter::parseTsv(fuzz::bytes(data, size), spec);
+            table = jetwriter::parseTsv(fuzz::bytes(data, size), shape);
         } catch (const jetwriter::Error &e) {
             FUZZ_CHECK(!e.message().isEmpty());
             FUZZ_CHECK(e.line() >= 1);
             continue;
         }
-        FUZZ_CHECK(table.spec.name == spec.name);
+        FUZZ_CHECK(table.shape.name == shape.name);
         for (const jetwriter::Row &row : table.rows) {
-            FUZZ_CHECK(row.size() == size_t(spec.columns.size()));
+            FUZZ_CHECK(row.size() == size_t(shape.columns.size()));
             for (size_t c = 0; c < row.size(); ++c) {
-                const jetwriter::ColumnSpec &column = spec.columns[qsizetype(c)];
+                const jetwriter::ColumnSpec &column = shape.columns[qsizetype(c)];
                 const jetwriter::Value &v = row[c];
                 if (std::holds_alternative<std::monostate>(v)) {
                     FUZZ_CHECK(!column.required);

@@ -101,13 +101,13 @@ QString csvField(const ColumnSpec &column, const Value &v, bool mdbtoolsView)
 QString expectedCsv(const Table &table, bool mdbtoolsView)
 {
     QStringList names;
-    for (const ColumnSpec &c : table.spec.columns)
+    for (const ColumnSpec &c : table.shape.columns)
         names << c.name;
     QString out = names.join(QLatin1Char(',')) + QLatin1Char('\n');
     for (const Row &row : table.rows) {
         QStringList fields;
-        for (int c = 0; c < table.spec.columns.size(); ++c)
-            fields << csvField(table.spec.columns[c], row[c], mdbtoolsView);
+        for (int c = 0; c < table.shape.columns.size(); ++c)
+            fields << csvField(table.shape.columns[c], row[c], mdbtoolsView);
         out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return out;
@@ -436,9 +436,9 @@ private slots:
         QFETCH(int, line);
         QFETCH(QString, message);
 
-        const TableSpec spec{QStringLiteral("t"), tsvColumns()};
+        const TableSpec shape{QStringLiteral("t"), tsvColumns()};
         try {
-            parseTsv(input, spec);
+            parseTsv(input, shape);
             QFAIL("bad input was accepted");
         } catch (const Error &e) {
             QCOMPARE(e.line(), line);
@@ -476,7 +476,7 @@ private slots:
 
     void rejectsBadTableSpec_data()
     {
-        QTest::addColumn<TableSpec>("spec");
+        QTest::addColumn<TableSpec>("shape");
         QTest::addColumn<QString>("message");
 
         const QList<ColumnSpec> one{longColumn(QStringLiteral("n"))};
@@ -498,11 +498,11 @@ private slots:
 
     void rejectsBadTableSpec()
     {
-        QFETCH(TableSpec, spec);
+        QFETCH(TableSpec, shape);
         QFETCH(QString, message);
         try {
-            buildDatabase(Table{spec, {}}, kCreated);
-            QFAIL("bad table spec was accepted");
+            buildDatabase(Table{shape, {}}, kCreated);
+            QFAIL("bad table shape was accepted");
         } catch (const Error &e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
@@ -614,13 +614,13 @@ private slots:
         const QString file = write(table, QStringLiteral("libmdb.mdb"));
 
         QString why;
-        const std::optional<LibmdbTable> read = readWithLibmdb(file, table.spec.name, &why);
+        const std::optional<LibmdbTable> read = readWithLibmdb(file, table.shape.name, &why);
         QVERIFY2(read, qPrintable(why));
         QCOMPARE(read->declaredRows, unsigned(table.rows.size()));
         QCOMPARE(read->usageMapType, usageMapType);
-        QCOMPARE(read->names.size(), table.spec.columns.size());
-        for (int c = 0; c < table.spec.columns.size(); ++c) {
-            const ColumnSpec &column = table.spec.columns[c];
+        QCOMPARE(read->names.size(), table.shape.columns.size());
+        for (int c = 0; c < table.shape.columns.size(); ++c) {
+            const ColumnSpec &column = table.shape.columns[c];
             QCOMPARE(read->names[c], column.name);
             QCOMPARE(read->types[c], column.type == ColumnType::Long ? int(MDB_LONGINT) : int(MDB_TEXT));
             QCOMPARE(read->sizes[c], column.type == ColumnType::Long ? 4 : 510);
@@ -628,7 +628,7 @@ private slots:
 
         QCOMPARE(read->rows.size(), table.rows.size());
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            for (int c = 0; c < table.spec.columns.size(); ++c) {
+            for (int c = 0; c < table.shape.columns.size(); ++c) {
                 const Value &expected = table.rows[r][c];
                 const LibmdbTable::Field &got = read->rows[r][c];
                 const QByteArray where = QStringLiteral("row %1 column %2").arg(r).arg(c).toUtf8();
@@ -661,16 +661,16 @@ private slots:
 
         const Run tables = run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
         QCOMPARE(tables.exitCode, 0);
-        QCOMPARE(QString::fromUtf8(tables.out).trimmed(), table.spec.name);
+        QCOMPARE(QString::fromUtf8(tables.out).trimmed(), table.shape.name);
 
-        const Run exported = run(QStringLiteral("mdb-export"), {file, table.spec.name});
+        const Run exported = run(QStringLiteral("mdb-export"), {file, table.shape.name});
         QCOMPARE(exported.exitCode, 0);
         QVERIFY2(exported.err.isEmpty(), exported.err.constData());
         const QString csv = QString::fromUtf8(exported.out);
         if (csv != expectedCsv(table, false))
             QCOMPARE(csv, expectedCsv(table, true));
 
-        const Run json = run(QStringLiteral("mdb-json"), {file, table.spec.name});
+        const Run json = run(QStringLiteral("mdb-json"), {file, table.shape.name});
         QCOMPARE(json.exitCode, 0);
         QList<QByteArray> lines = json.out.split('\n');
         if (!lines.isEmpty() && lines.last().isEmpty())
@@ -680,8 +680,8 @@ private slots:
             QJsonParseError error;
             const QJsonObject object = parseJson(lines[r], &error).object();
             QVERIFY2(error.error == QJsonParseError::NoError, lines[r].constData());
-            for (int c = 0; c < table.spec.columns.size(); ++c) {
-                const QString &name = table.spec.columns[c].name;
+            for (int c = 0; c < table.shape.columns.size(); ++c) {
+                const QString &name = table.shape.columns[c].name;
                 const Value &expected = table.rows[r][c];
                 if (const qint32 *n = std::get_if<qint32>(&expected)) {
                     QCOMPARE(object.value(name).toDouble(), double(*n));
@@ -714,17 +714,17 @@ private slots:
         const QJsonObject dump = parseJson(r.out).object();
         QCOMPARE(dump.value(QStringLiteral("created")).toString(), QStringLiteral("2024-05-06T07:08:09.000Z"));
         QVERIFY(dump.value(QStringLiteral("password")).isNull());
-        QCOMPARE(dump.value(QStringLiteral("tables")).toArray(), QJsonArray{table.spec.name});
+        QCOMPARE(dump.value(QStringLiteral("tables")).toArray(), QJsonArray{table.shape.name});
         QCOMPARE(dump.value(QStringLiteral("systemTables")).toArray(), QJsonArray{QStringLiteral("MSysObjects")});
 
-        const QJsonObject data = dump.value(QStringLiteral("data")).toObject().value(table.spec.name).toObject();
+        const QJsonObject data = dump.value(QStringLiteral("data")).toObject().value(table.shape.name).toObject();
         QCOMPARE(data.value(QStringLiteral("rowCount")).toInt(), int(table.rows.size()));
         const QJsonArray columns = data.value(QStringLiteral("columns")).toArray();
-        QCOMPARE(columns.size(), table.spec.columns.size());
+        QCOMPARE(columns.size(), table.shape.columns.size());
         for (int c = 0; c < columns.size(); ++c) {
             const QJsonObject column = columns[c].toObject();
-            const bool isLong = table.spec.columns[c].type == ColumnType::Long;
-            QCOMPARE(column.value(QStringLiteral("name")).toString(), table.spec.columns[c].name);
+            const bool isLong = table.shape.columns[c].type == ColumnType::Long;
+            QCOMPARE(column.value(QStringLiteral("name")).toString(), table.shape.columns[c].name);
             QCOMPARE(column.value(QStringLiteral("type")).toString(), isLong ? QStringLiteral("long") : QStringLiteral("text"));
             QCOMPARE(column.value(QStringLiteral("size")).toInt(), isLong ? 4 : 510);
         }
@@ -732,7 +732,7 @@ private slots:
         QCOMPARE(rows.size(), qsizetype(table.rows.size()));
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
             const QJsonArray row = rows[qsizetype(r)].toArray();
-            for (int c = 0; c < table.spec.columns.size(); ++c) {
+            for (int c = 0; c < table.shape.columns.size(); ++c) {
                 const Value &expected = table.rows[r][c];
                 const QJsonValue got = row[c];
                 if (std::holds_alternative<std::monostate>(expected))
@@ -768,7 +768,7 @@ private slots:
         QFETCH(bool, compressed);
         const Table table = makeTable(QStringLiteral("t"), {textColumn(QStringLiteral("t"))}, {{text(value)}});
         QString why;
-        const auto read = readWithLibmdb(write(table, QStringLiteral("compression.mdb")), table.spec.name, &why);
+        const auto read = readWithLibmdb(write(table, QStringLiteral("compression.mdb")), table.shape.name, &why);
         QVERIFY2(read, qPrintable(why));
         QCOMPARE(read->rows.size(), std::size_t(1));
         const LibmdbTable::Field &field = read->rows[0][0];

@@ -32,8 +32,8 @@ QString 写库(const QString &文件名, const QString &表, const QList<jetwrit
              std::vector<jetwriter::Row> 行)
 {
     jetwriter::Table t;
-    t.spec.name = 表;
-    t.spec.columns = 列;
+    t.shape.name = 表;
+    t.shape.columns = 列;
     t.rows = std::move(行);
     const QString path = 测试::临时主目录() + QStringLiteral("/db/") + 文件名;
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -126,8 +126,8 @@ void 复制目录(const QString &从, const QString &到)
 void 写名言库(const QString &路径, const QString &名言)
 {
     jetwriter::Table t;
-    t.spec.name = QStringLiteral("名言表");
-    t.spec.columns = {{QStringLiteral("序号"), jetwriter::ColumnType::Long, false},
+    t.shape.name = QStringLiteral("名言表");
+    t.shape.columns = {{QStringLiteral("序号"), jetwriter::ColumnType::Long, false},
                       {QStringLiteral("名言"), jetwriter::ColumnType::Text, false}};
     t.rows.push_back({jetwriter::Value(qint32(1)), jetwriter::Value(名言)});
     QFile::remove(路径);

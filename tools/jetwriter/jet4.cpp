@@ -592,16 +592,16 @@ std::vector<Cell> catalogRow(const Layout &layout, quint32 id, quint32 parent, Q
     return cells;
 }
 
-Layout userLayout(const TableSpec &spec)
+Layout userLayout(const TableSpec &shape)
 {
     std::vector<ColumnDef> defs;
-    for (const ColumnSpec &c : spec.columns) {
+    for (const ColumnSpec &c : shape.columns) {
         if (c.type == ColumnType::Long)
             defs.push_back({c.name, Long, 4});
         else
             defs.push_back({c.name, Text, quint16(2 * kMaxTextUnits)});
     }
-    return Layout(spec.name, false, std::move(defs));
+    return Layout(shape.name, false, std::move(defs));
 }
 
 } // namespace
@@ -644,14 +644,14 @@ QByteArray encodeText(QStringView text)
 
 QByteArray buildDatabase(const Table &table, const QDateTime &created)
 {
-    validateSpec(table.spec);
-    const TableSpec &spec = table.spec;
+    validateSpec(table.shape);
+    const TableSpec &shape = table.shape;
     const double date = toJetDate(created);
 
     // Usage map rows on page 1: 0 global, then each table's owned and
     // free-space maps, then two per long value column of the catalog.
     const Layout catalog = catalogLayout();
-    const Layout user = userLayout(spec);
+    const Layout user = userLayout(shape);
     const std::vector<int> catalogLongValues = catalog.longValueColumns();
     const quint32 catalogOwnedRow = 1;
     const quint32 catalogFreeRow = 2;
@@ -685,19 +685,19 @@ QByteArray buildDatabase(const Table &table, const QDateTime &created)
                 const Value &v = values[c];
                 if (std::holds_alternative<std::monostate>(v)) {
                     cells[c] = std::monostate{};
-                } else if (spec.columns[int(c)].type == ColumnType::Long) {
+                } else if (shape.columns[int(c)].type == ColumnType::Long) {
                     if (!std::holds_alternative<qint32>(v))
-                        throw Error(QStringLiteral("column %1 holds long integers, the value is text").arg(spec.columns[int(c)].name),
+                        throw Error(QStringLiteral("column %1 holds long integers, the value is text").arg(shape.columns[int(c)].name),
                                     0, qsizetype(r));
                     cells[c] = std::get<qint32>(v);
                 } else {
                     if (!std::holds_alternative<QString>(v))
-                        throw Error(QStringLiteral("column %1 holds text, the value is a number").arg(spec.columns[int(c)].name),
+                        throw Error(QStringLiteral("column %1 holds text, the value is a number").arg(shape.columns[int(c)].name),
                                     0, qsizetype(r));
                     const QString &s = std::get<QString>(v);
                     if (s.size() > kMaxTextUnits)
                         throw Error(QStringLiteral("column %1: the text has %2 UTF-16 units, more than %3")
-                                        .arg(spec.columns[int(c)].name)
+                                        .arg(shape.columns[int(c)].name)
                                         .arg(s.size())
                                         .arg(kMaxTextUnits),
                                     0, qsizetype(r));
@@ -744,7 +744,7 @@ QByteArray buildDatabase(const Table &table, const QDateTime &created)
     catalogRows.push_back(catalogRow(catalog, kDatabasesContainer, kContainerParent, u"Databases", kObjectContainer, date, 0));
     catalogRows.push_back(catalogRow(catalog, kRelationshipsContainer, kContainerParent, u"Relationships", kObjectContainer, date, 0));
     catalogRows.push_back(catalogRow(catalog, kCatalogTdefPage, kTablesContainer, u"MSysObjects", kObjectTable, date, kSystemObjectFlags));
-    catalogRows.push_back(catalogRow(catalog, kUserTdefPage, kTablesContainer, spec.name, kObjectTable, date, 0));
+    catalogRows.push_back(catalogRow(catalog, kUserTdefPage, kTablesContainer, shape.name, kObjectTable, date, 0));
     QByteArray catalogData;
     {
         QByteArray empty;

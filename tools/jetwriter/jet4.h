@@ -15,7 +15,7 @@ inline constexpr int kPageSize = 4096;
 // catalog and this one table. Pure: bytes out, no I/O. created is stamped
 // into the file header and the catalog rows.
 //
-// Throws Error for a spec validateSpec refuses, for a value that does not
+// Throws Error for a shape validateSpec refuses, for a value that does not
 // match its column's type, and (with row() set) for a row too large for a
 // data page or a text that cannot be stored.
 QByteArray buildDatabase(const Table &table, const QDateTime &created);

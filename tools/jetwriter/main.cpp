@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption columnOption(QStringLiteral("column"),
                                           QStringLiteral("A column, in file order: NAME:long or NAME:text (up to 255 "
                                                          "characters), with :required appended for NOT NULL."),
-                                          QStringLiteral("spec"));
+                                          QStringLiteral("column"));
     const QCommandLineOption createdOption(QStringLiteral("created"),
                                            QStringLiteral("Creation time stamped into the file (ISO 8601); default "
                                                           "SOURCE_DATE_EPOCH if set, else now."),
@@ -96,13 +96,13 @@ int main(int argc, char *argv[])
     if (columnTexts.isEmpty())
         return fail(kExitUsage, QStringLiteral("no --column given"));
 
-    jetwriter::TableSpec spec;
-    spec.name = parser.value(tableOption);
+    jetwriter::TableSpec shape;
+    shape.name = parser.value(tableOption);
     for (const QString &text : columnTexts) {
         jetwriter::ColumnSpec column;
         if (!parseColumn(text, column))
             return fail(kExitUsage, QStringLiteral("--column %1: expected NAME:long or NAME:text, optionally :required").arg(text));
-        spec.columns << column;
+        shape.columns << column;
     }
     const QDateTime created = creationTime(parser.value(createdOption));
     if (!created.isValid())
@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
         return fail(kExitInput, QStringLiteral("cannot read %1: %2").arg(inPath, in.errorString()));
 
     try {
-        const jetwriter::Table table = jetwriter::parseTsv(bytes, spec);
+        const jetwriter::Table table = jetwriter::parseTsv(bytes, shape);
         const QByteArray image = jetwriter::buildDatabase(table, created);
         jetwriter::writeDatabaseFile(outPath, image);
     } catch (const jetwriter::Error &e) {

@@ -25,20 +25,20 @@ void checkName(const QString &name, const QString &what)
 
 } // namespace
 
-void validateSpec(const TableSpec &spec)
+void validateSpec(const TableSpec &shape)
 {
-    checkName(spec.name, QStringLiteral("table"));
-    if (spec.name.compare(QLatin1String("MSysObjects"), Qt::CaseInsensitive) == 0)
-        throw Error(QStringLiteral("table name \"%1\" is the catalog's own name").arg(spec.name));
-    if (spec.columns.isEmpty())
-        throw Error(QStringLiteral("table \"%1\" has no columns").arg(spec.name));
-    if (spec.columns.size() > kMaxColumns)
+    checkName(shape.name, QStringLiteral("table"));
+    if (shape.name.compare(QLatin1String("MSysObjects"), Qt::CaseInsensitive) == 0)
+        throw Error(QStringLiteral("table name \"%1\" is the catalog's own name").arg(shape.name));
+    if (shape.columns.isEmpty())
+        throw Error(QStringLiteral("table \"%1\" has no columns").arg(shape.name));
+    if (shape.columns.size() > kMaxColumns)
         throw Error(QStringLiteral("table \"%1\" has %2 columns, at most %3 are allowed")
-                        .arg(spec.name)
-                        .arg(spec.columns.size())
+                        .arg(shape.name)
+                        .arg(shape.columns.size())
                         .arg(kMaxColumns));
     QSet<QString> seen;
-    for (const ColumnSpec &column : spec.columns) {
+    for (const ColumnSpec &column : shape.columns) {
         checkName(column.name, QStringLiteral("column"));
         // Column names are matched without regard to case.
         const QString folded = column.name.toCaseFolded();

@@ -42,7 +42,7 @@ using Row = std::vector<Value>;
 
 struct Table
 {
-    TableSpec spec;
+    TableSpec shape;
     std::vector<Row> rows;
 };
 
@@ -66,6 +66,6 @@ private:
 
 // Throws Error when a name or the column list cannot make a valid table
 // (empty or over-long names, characters the engine refuses, duplicates).
-void validateSpec(const TableSpec &spec);
+void validateSpec(const TableSpec &shape);
 
 } // namespace jetwriter

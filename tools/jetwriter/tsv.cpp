@@ -85,9 +85,9 @@ Value parseField(QStringView field, const ColumnSpec &column, qsizetype line)
 
 } // namespace
 
-Table parseTsv(QByteArrayView bytes, const TableSpec &spec)
+Table parseTsv(QByteArrayView bytes, const TableSpec &shape)
 {
-    validateSpec(spec);
+    validateSpec(shape);
 
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
@@ -100,9 +100,9 @@ Table parseTsv(QByteArrayView bytes, const TableSpec &spec)
         throwFirstBadLine(bytes);
 
     Table table;
-    table.spec = spec;
+    table.shape = shape;
 
-    const qsizetype columns = spec.columns.size();
+    const qsizetype columns = shape.columns.size();
     const QStringView all(text);
     qsizetype pos = 0;
     qsizetype line = 0;
@@ -128,7 +128,7 @@ Table parseTsv(QByteArrayView bytes, const TableSpec &spec)
             if (content.isEmpty())
                 throw Error(QStringLiteral("there is no header line"), line);
             QStringList expected;
-            for (const ColumnSpec &column : spec.columns)
+            for (const ColumnSpec &column : shape.columns)
                 expected << column.name;
             QStringList found;
             for (const QStringView field : fields)
@@ -150,7 +150,7 @@ Table parseTsv(QByteArrayView bytes, const TableSpec &spec)
         Row row;
         row.reserve(columns);
         for (qsizetype c = 0; c < columns; ++c)
-            row.push_back(parseField(fields[c], spec.columns[c], line));
+            row.push_back(parseField(fields[c], shape.columns[c], line));
         table.rows.push_back(std::move(row));
     }
     return table;

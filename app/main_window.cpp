@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 #include <QWindow>
 
 using morvane::Failure;

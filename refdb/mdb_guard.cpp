@@ -8,10 +8,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 using morvane::Failure;

@@ -82,9 +82,8 @@ QUrl 下载地址(const 库 &数据库, const QString &files_host)
 {
     if (files_host.isEmpty())
         return {};
-    QUrl url(QStringLiteral("https://") + files_host);
-    url.setPath(QStringLiteral("/dorn/") + 数据库.文件名);
-    return url;
+    // The same rule as for the news and weather hosts: host[:port] only.
+    return 页面获取::主机地址(files_host, QStringLiteral("/dorn/") + 数据库.文件名);
 }
 
 QString 准备数据库(const QString &文件路径, const 库 &数据库)
@@ -100,7 +99,7 @@ QString 准备数据库(const QString &文件路径, const 库 &数据库)
             return {};
         }
         const QUrl url = 下载地址(数据库, settings.files_host);
-        if (!url.isValid() || url.host().isEmpty())
+        if (url.isEmpty())
             return QStringLiteral("数据库下载地址无效，请检查 files_host");
         const 页面获取::应答 answer = 页面获取::获取(url, QStringLiteral("数据库下载"));
         if (answer.状态码 != 200)

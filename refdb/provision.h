@@ -23,7 +23,7 @@ extern const 库 城市代码库;
 extern const 库 名言库;
 
 // "https://" + files_host + "/dorn/" + the percent-encoded file name; an
-// empty URL when no file host is set.
+// empty URL when no file host is set or it is not a plain host[:port].
 QUrl 下载地址(const 库 &数据库, const QString &files_host);
 
 // Never fails. Returns why the file could not be provided (empty when it is

@@ -459,6 +459,9 @@ private slots:
         QCOMPARE(数据库准备::下载地址(数据库准备::城市代码库, QStringLiteral("files.test")).toEncoded(),
                  QByteArray("https://files.test/dorn/%E5%9F%8E%E5%B8%82%E4%BB%A3%E7%A0%81.mdb"));
         QVERIFY(数据库准备::下载地址(数据库准备::名言库, QString()).isEmpty());
+        // host[:port] only: no user, path or scheme of its own
+        for (const char *bad : {"user@files.test", "files.test/other", "https://files.test"})
+            QVERIFY2(数据库准备::下载地址(数据库准备::名言库, QString::fromLatin1(bad)).isEmpty(), bad);
     }
 
     void downloadsOnceThenKeeps()

@@ -1,7 +1,7 @@
 #include "news_page.h"
 
 #include "cut.h"
-#include "fetch.h"
+#include "host.h"
 #include "platform/failure.h"
 
 namespace 新闻页 {

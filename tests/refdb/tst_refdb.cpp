@@ -7,6 +7,7 @@
 #include "jetwriter/mdbfile.h"
 #include "platform/datafolder.h"
 #include "platform/failure.h"
+#include "platform/settings.h"
 #include "refdb/lookup.h"
 #include "refdb/mdb_guard.h"
 #include "refdb/mdb_reader.h"
@@ -26,6 +27,16 @@ using jetwriter::Value;
 namespace {
 
 const QDateTime 创建时间(QDate(2026, 1, 2), QTime(3, 4, 5));
+
+// Where missing databases come from, as a start sets it up from the test's
+// 设置.ini: its files_host, through a client with its time limit and CA.
+数据库准备::下载来源 来源()
+{
+    const 平台::设置 settings = 平台::设置::读取();
+    auto client = std::make_shared<页面获取::客户端>();
+    client->设定({settings.timeout_s, settings.ca_file});
+    return {settings.files_host, [client](const 页面获取::请求 &r) { return client->获取(r); }};
+}
 
 // Writes a one-table database and returns its path.
 QString 写库(const QString &文件名, const QString &表, const QList<jetwriter::ColumnSpec> &列,
@@ -425,26 +436,26 @@ private slots:
 
     void noRowFailsWhenRead()
     {
-        const auto none = 城市编码::编码结果::无行();
+        const auto none = 城市编码::查询结果::无行();
         QVERIFY_THROWS_EXCEPTION(morvane::Failure, none.文本());
-        QCOMPARE(城市编码::编码结果::空(QStringLiteral("x")).文本(), QString());
+        QCOMPARE(城市编码::查询结果::空(QStringLiteral("x")).文本(), QString());
     }
 
     void lookupWithBundledDatabase()
     {
         // No file host set: the program's own copy is put in the data folder.
-        const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"));
-        QCOMPARE(r.类(), 城市编码::编码结果::类别::编码);
+        const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"), 来源());
+        QCOMPARE(r.类(), 城市编码::查询结果::类别::编码);
         QCOMPARE(r.文本(), QStringLiteral("101280606"));
         QCOMPARE(测试::读取(连接数据库::城市代码库路径()), 测试::读取(测试::构建文件(QStringLiteral("data/城市代码.mdb"))));
-        QCOMPARE(城市编码::查询城市编码(QStringLiteral("不存在的地方")).类(), 城市编码::编码结果::类别::无行);
+        QCOMPARE(城市编码::查询城市编码(QStringLiteral("不存在的地方"), 来源()).类(), 城市编码::查询结果::类别::无行);
     }
 
     void unreadableDatabaseGivesEmpty()
     {
         测试::写入(连接数据库::城市代码库路径(), "not a database");
-        const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"));
-        QCOMPARE(r.类(), 城市编码::编码结果::类别::空);
+        const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"), 来源());
+        QCOMPARE(r.类(), 城市编码::查询结果::类别::空);
         QCOMPARE(r.文本(), QString());
         QVERIFY(!r.原因().isEmpty());
         QCOMPARE(测试::读取(连接数据库::城市代码库路径()), QByteArray("not a database")); // never replaced
@@ -471,11 +482,11 @@ private slots:
         server.写入设置();
         const QString path = 获取一言::名言库路径();
         const QString served = QStringLiteral("/dorn/名言警句.mdb");
-        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QCOMPARE(server.次数(served), 1);
         QCOMPARE(测试::读取(path), 测试::读取(测试::构建文件(QStringLiteral("demo/dorn/名言警句.mdb"))));
-        QVERIFY(获取一言::抽取(3).endsWith(QLatin1Char(' ')));
-        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QVERIFY(获取一言::抽取(3, 来源()).endsWith(QLatin1Char(' ')));
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QCOMPARE(server.次数(served), 1); // an existing file is never fetched again
         QCOMPARE(QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers
     }
@@ -510,11 +521,11 @@ private slots:
         const QString served = QStringLiteral("/dorn/名言警句.mdb");
         server.设置行为(served, 测试::来源服务器::行为(behaviour), status);
         const QString path = 获取一言::名言库路径();
-        QVERIFY(!数据库准备::准备数据库(path, 数据库准备::名言库).isEmpty());
+        QVERIFY(!数据库准备::准备数据库(path, 数据库准备::名言库, 来源()).isEmpty());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden), QStringList{"设置.ini"});
         try {
-            获取一言::抽取(1);
+            获取一言::抽取(1, 来源());
             QFAIL("a saying without a database");
         } catch (const morvane::Failure &f) {
             QVERIFY(f.message().startsWith(QStringLiteral("每日一言：")));
@@ -525,7 +536,7 @@ private slots:
                        测试::读取(测试::构建文件(QStringLiteral("demo/dorn/名言警句.mdb"))));
         server.设置行为(served, 测试::来源服务器::行为::正常);
         const int before = server.次数(served);
-        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QCOMPARE(server.次数(served), before + 1);
         QVERIFY(QFile::exists(path));
     }
@@ -538,9 +549,9 @@ private slots:
         测试::来源服务器 server(root);
         QVERIFY2(server.已启动(), qPrintable(server.错误()));
         server.写入设置();
-        QVERIFY(!数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库).isEmpty());
+        QVERIFY(!数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库, 来源()).isEmpty());
         QVERIFY(!QFile::exists(连接数据库::城市代码库路径()));
-        QCOMPARE(城市编码::查询城市编码(QStringLiteral("龙岗")).类(), 城市编码::编码结果::类别::空);
+        QCOMPARE(城市编码::查询城市编码(QStringLiteral("龙岗"), 来源()).类(), 城市编码::查询结果::类别::空);
     }
 
     // A run killed while it checked a download leaves the file under its
@@ -567,7 +578,7 @@ private slots:
         QFETCH(bool, removed);
         const QString path = 获取一言::名言库路径();
         if (databaseThere)
-            QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+            QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         const QString leftover = 平台::数据文件(name);
         测试::写入(leftover, 测试::读取(测试::构建文件(QStringLiteral("data/名言警句.mdb"))));
         {
@@ -575,7 +586,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
         }
-        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QVERIFY(QFile::exists(path));
         QCOMPARE(QFile::exists(leftover), !removed);
     }
@@ -583,9 +594,9 @@ private slots:
     void bundledCopyWithoutFileHost()
     {
         const QString path = 获取一言::名言库路径();
-        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QCOMPARE(测试::读取(path), 测试::读取(测试::构建文件(QStringLiteral("data/名言警句.mdb"))));
-        QVERIFY(获取一言::抽取(9).endsWith(QLatin1Char(' ')));
+        QVERIFY(获取一言::抽取(9, 来源()).endsWith(QLatin1Char(' ')));
     }
 
     // The saying.

@@ -260,4 +260,4 @@ void ScanTest::newsUrl()
 }
 
 MORVANE_TEST_GUILESS_MAIN(ScanTest)
-#include "scan_test.moc"
+#include "tst_scan.moc"

@@ -342,4 +342,4 @@ void NewsTest::endToEnd()
 }
 
 MORVANE_TEST_MAIN(NewsTest)
-#include "news_test.moc"
+#include "tst_news.moc"

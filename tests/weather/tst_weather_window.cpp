@@ -515,4 +515,4 @@ void WeatherWindowTest::endToEnd()
 }
 
 MORVANE_TEST_MAIN(WeatherWindowTest)
-#include "weather_window_test.moc"
+#include "tst_weather_window.moc"

@@ -231,4 +231,4 @@ void WeatherScanTest::badHost()
 }
 
 MORVANE_TEST_GUILESS_MAIN(WeatherScanTest)
-#include "weather_scan_test.moc"
+#include "tst_weather_scan.moc"

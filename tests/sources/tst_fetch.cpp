@@ -191,4 +191,4 @@ void FetchTest::waitsPaintingAndTellsTheHook()
 }
 
 MORVANE_TEST_MAIN(FetchTest)
-#include "fetch_test.moc"
+#include "tst_fetch.moc"

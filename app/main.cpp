@@ -56,10 +56,10 @@ int 无窗口运行(int argc, char *argv[], 命令行::解析器 &命令)
 
 int main(int argc, char *argv[])
 {
-    命令行::解析器 命令;
+    命令行::解析器 parser;
     // Only the window needs a display; decided before Qt picks its platform.
-    if (命令.解析(原始参数(argc, argv)) != 命令行::动作::窗口)
-        return 无窗口运行(argc, argv, 命令);
+    if (parser.解析(原始参数(argc, argv)) != 命令行::动作::窗口)
+        return 无窗口运行(argc, argv, parser);
 
     QApplication app(argc, argv);
     设定程序名();

@@ -101,23 +101,23 @@ const std::optional<QString> &按序字段(const 天气字段 &f, int 序号)
 扫描结果 扫描(QStringView 页面)
 {
     扫描结果 r;
-    qsizetype 上个详情 = 0;
-    for (const 切项 &项 : 表) {
-        const QString 终 = 带引号(项.终);
+    qsizetype lastDetail = 0;
+    for (const 切项 &item : 表) {
+        const QString end = 带引号(item.终);
         标记扫描::切取结果 cut;
-        if (项.类 == 起点::上行详情) {
-            cut = 标记扫描::切取于(页面, 上个详情, 详情键.size() + 2, 终, 项.回退);
+        if (item.类 == 起点::上行详情) {
+            cut = 标记扫描::切取于(页面, lastDetail, 详情键.size() + 2, end, item.回退);
         } else {
-            const QString 始 = 带引号(项.名);
-            const qsizetype 跳过 = 始.size() + (项.类 == 起点::键 ? 2 : 名称后缀);
-            cut = 标记扫描::切取(页面, 始, 跳过, 终, 项.回退);
+            const QString start = 带引号(item.名);
+            const qsizetype skip = start.size() + (item.类 == 起点::键 ? 2 : 名称后缀);
+            cut = 标记扫描::切取(页面, start, skip, end, item.回退);
         }
         if (!cut.成立()) {
             r.失败 = QStringLiteral("页面内容无法解析");
             break;
         }
         按序字段(r.字段, r.已取项数++) = cut.值;
-        上个详情 = cut.结束标记位置;
+        lastDetail = cut.结束标记位置;
     }
     r.字段.updatetime = 更新时间(页面);
     return r;

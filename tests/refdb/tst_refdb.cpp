@@ -66,6 +66,17 @@ QString 名言库(int 行数, const std::function<Value(int)> &名言 = {})
                 std::move(rows));
 }
 
+// A sayings table of the given (序号, 名言) rows; a null 序号 is Value().
+QString 名言库(const std::vector<std::pair<Value, const char *>> &行)
+{
+    std::vector<jetwriter::Row> rows;
+    for (const auto &[serial, saying] : 行)
+        rows.push_back({serial, 文(saying)});
+    return 写库(QStringLiteral("sayings.mdb"), QStringLiteral("名言表"),
+                {{QStringLiteral("序号"), ColumnType::Long, false}, {QStringLiteral("名言"), ColumnType::Text, false}},
+                std::move(rows));
+}
+
 std::optional<QVariantList> 查(const QString &path, const QString &城市)
 {
     mdb::Database db(path);
@@ -407,6 +418,42 @@ private slots:
             QCOMPARE(城市编码::编码文本(row->value(1)), code);
     }
 
+    // A NULL 城市 is no name at all: not even the empty name matches it.
+    void nullCityNeverMatches_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("emptyTextRow"); // a row whose 城市 is the empty text, after the NULL ones
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty name, NULL rows only") << QString() << false << false << QString();
+        QTest::newRow("empty name finds the empty text, not NULL") << QString() << true << true << QStringLiteral("2");
+        QTest::newRow("a name after NULL rows") << QStringLiteral("北京") << false << true << QStringLiteral("101010100");
+    }
+    void nullCityNeverMatches()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, emptyTextRow);
+        QFETCH(bool, found);
+        QFETCH(QString, code);
+        std::vector<jetwriter::Row> rows{{Value(), 文("1"), 文("空")}, {Value(), Value(), Value()}};
+        if (emptyTextRow)
+            rows.push_back({文(""), 文("2"), Value()});
+        rows.push_back({文("北京"), 文("101010100"), 文("北京市")});
+        const QString path = 城市库(std::move(rows));
+        const auto row = 查(path, name);
+        QCOMPARE(row.has_value(), found);
+        if (found)
+            QCOMPARE(城市编码::编码文本(row->value(1)), code);
+
+        // the whole lookup, from the data folder: no row (the window then says
+        // the city is not supported), never the NULL row's code
+        测试::写入(连接数据库::城市代码库路径(), 测试::读取(path));
+        const auto r = 城市编码::查询城市编码(name);
+        QCOMPARE(r.类(), found ? 城市编码::编码结果::类别::编码 : 城市编码::编码结果::类别::无行);
+        if (found)
+            QCOMPARE(r.文本(), code);
+    }
+
     void codeText_data()
     {
         QTest::addColumn<QVariant>("field");
@@ -642,6 +689,61 @@ private slots:
     void nullSayingIsABlank()
     {
         QCOMPARE(抽(名言库(1, [](int) { return Value(); }), 3), std::optional<QString>(QStringLiteral(" ")));
+    }
+
+    void nullSerialWinsForEveryNumber()
+    {
+        // The first row whose 序号 is NULL comes first whatever N is: its key
+        // sorts below every number's.
+        const QString path = 名言库({{Value(qint32(3)), "甲"},
+                                     {Value(), "乙"},
+                                     {Value(qint32(8)), "丙"},
+                                     {Value(), "丁"},
+                                     {Value(qint32(-5)), "戊"}});
+        for (int N : {1, 2, 17, 4999, 5000, 9999, 10000})
+            QCOMPARE(抽(path, N), std::optional<QString>(QStringLiteral("乙 ")));
+    }
+
+    void equalSerialsEarlierRowWins()
+    {
+        // 先 and 后 have the same key for every N; 后 never wins, 先 wins
+        // whenever its key is below 中's.
+        const QString path = 名言库({{Value(qint32(7)), "先"}, {Value(qint32(3)), "中"}, {Value(qint32(7)), "后"}});
+        mdb::Database db(path);
+        int first = 0, middle = 0;
+        for (int N = 1; N <= 10000; ++N) {
+            mdb::Table t = db.table(QStringLiteral("名言表"));
+            const QString got = *获取一言::按数字选取(t, N);
+            QVERIFY2(got != QStringLiteral("后 "), qPrintable(QString::number(N)));
+            const bool 先小 = 获取一言::随机键(-7 * qint64(N)) < 获取一言::随机键(-3 * qint64(N));
+            QCOMPARE(got, 先小 ? QStringLiteral("先 ") : QStringLiteral("中 "));
+            ++(先小 ? first : middle);
+        }
+        QVERIFY(first > 4000 && middle > 4000);
+    }
+
+    // The key function decides which saying a day shows; these values pin it,
+    // so changing it is a decision and not an accident.
+    void knownNumbersKnownSayings_data()
+    {
+        QTest::addColumn<int>("N");
+        QTest::addColumn<QString>("saying");
+        QTest::newRow("1") << 1 << QStringLiteral("名言5 ");
+        QTest::newRow("1234") << 1234 << QStringLiteral("名言2 ");
+        QTest::newRow("10000") << 10000 << QStringLiteral("名言3 ");
+    }
+    void knownNumbersKnownSayings()
+    {
+        QFETCH(int, N);
+        QFETCH(QString, saying);
+        QCOMPARE(抽(名言库(10), N), std::optional<QString>(saying));
+    }
+
+    void knownKeys()
+    {
+        QCOMPARE(获取一言::随机键(qint64(-5)), 0.08865044484243612);
+        QCOMPARE(获取一言::随机键(qint64(-2468)), 0.18990771306160592);
+        QCOMPARE(获取一言::随机键(-30000.0), 0.005672994238554496);
     }
 
     void drawnNumbersInRange()

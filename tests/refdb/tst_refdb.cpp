@@ -109,16 +109,9 @@ enum class 改动 {
     长整数只有两字节, // the long column's stored size says 2 bytes
 };
 
-// A three-column table (数 long, 文 text, 尾 text) of two rows, changed.
-QString 改过的库(改动 how)
+// The bytes of a file our writer made, changed; the same size.
+QByteArray 改(QByteArray bytes, 改动 how)
 {
-    const QString path = 写库(QStringLiteral("changed.mdb"), QStringLiteral("表"),
-                              {{QStringLiteral("数"), ColumnType::Long, false},
-                               {QStringLiteral("文"), ColumnType::Text, false},
-                               {QStringLiteral("尾"), ColumnType::Text, true}},
-                              {{Value(qint32(7)), Value(QStringLiteral("甲")), Value(QStringLiteral("乙"))},
-                               {Value(qint32(8)), Value(), Value(QString())}});
-    QByteArray bytes = 测试::读取(path);
     switch (how) {
     case 改动::无:
         break;
@@ -145,9 +138,77 @@ QString 改过的库(改动 how)
         break;
     }
     }
-    测试::写入(path, bytes);
+    return bytes;
+}
+
+// A three-column table (数 long, 文 text, 尾 text) of two rows, changed.
+QString 改过的库(改动 how)
+{
+    const QString path = 写库(QStringLiteral("changed.mdb"), QStringLiteral("表"),
+                              {{QStringLiteral("数"), ColumnType::Long, false},
+                               {QStringLiteral("文"), ColumnType::Text, false},
+                               {QStringLiteral("尾"), ColumnType::Text, true}},
+                              {{Value(qint32(7)), Value(QStringLiteral("甲")), Value(QStringLiteral("乙"))},
+                               {Value(qint32(8)), Value(), Value(QString())}});
+    测试::写入(path, 改(测试::读取(path), how));
     return path;
 }
+const QStringList 改过的库列{QStringLiteral("数"), QStringLiteral("文"), QStringLiteral("尾")};
+
+// A stand-in for the checker program, for as long as it lives: it notes the
+// file of each call, then runs the real checker.
+class 记录的检查程序
+{
+public:
+    记录的检查程序()
+    {
+        const QString real = 数据库检查::检查程序();
+        if (real.isEmpty())
+            qFatal("no checker program");
+        测试::写入(m_script, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexec '%2' \"$@\"\n")
+                                 .arg(m_log, real)
+                                 .toUtf8());
+        QFile::setPermissions(m_script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("MORVANE_MDBCHECK", m_script.toLocal8Bit());
+    }
+    ~记录的检查程序() { qunsetenv("MORVANE_MDBCHECK"); }
+    记录的检查程序(const 记录的检查程序 &) = delete;
+    记录的检查程序 &operator=(const 记录的检查程序 &) = delete;
+
+    int 次数() const { return int(测试::读取(m_log).count('\n')); }
+
+private:
+    QTemporaryDir m_dir;
+    const QString m_script = m_dir.filePath(QStringLiteral("mdbcheck"));
+    const QString m_log = m_dir.filePath(QStringLiteral("calls"));
+};
+
+// 确认可读 in a process of its own (refdb_check_once): whether the file passed.
+bool 另一进程确认(const QString &路径, const QString &表, const QStringList &列)
+{
+    const 测试::运行结果 r = 测试::运行程序(QStringLiteral(MORVANE_CHECK_ONCE), QStringList{路径, 表} + 列);
+    if (r.退出码 != 0 && r.退出码 != 1)
+        qFatal("refdb_check_once: %s", r.错误.constData());
+    return r.退出码 == 0;
+}
+
+bool 本进程确认(const QString &路径, const QString &表, const QStringList &列)
+{
+    try {
+        数据库检查::确认可读(路径, 表, 列);
+        return true;
+    } catch (const morvane::Failure &) {
+        return false;
+    }
+}
+
+void 设修改时间(const QString &路径, const QDateTime &时间)
+{
+    QFile f(路径);
+    if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(时间, QFileDevice::FileModificationTime))
+        qFatal("cannot set the modification time");
+}
+
 
 } // namespace
 
@@ -374,6 +435,136 @@ private slots:
                                  数据库检查::确认可读(path, QStringLiteral("名言表"), {QStringLiteral("作者")}));
     }
 
+    // Kept verdicts: a file the checker passed is not checked again, not even
+    // by a later run, until it changes.
+
+    void keptVerdictOutlivesTheProcess()
+    {
+        记录的检查程序 checker;
+        const QString path = 名言库(3);
+        const QString table = QStringLiteral("名言表");
+        const QStringList columns{QStringLiteral("序号"), QStringLiteral("名言")};
+        QVERIFY(另一进程确认(path, table, columns));
+        QCOMPARE(checker.次数(), 1);
+        QVERIFY(另一进程确认(path, table, columns));
+        QCOMPARE(checker.次数(), 1);
+        QVERIFY(本进程确认(path, table, columns));
+        QCOMPARE(checker.次数(), 1);
+        // other columns of the same file are a check of their own
+        QVERIFY(另一进程确认(path, table, {QStringLiteral("序号")}));
+        QCOMPARE(checker.次数(), 2);
+        // forgetting forgets the kept verdicts too
+        数据库检查::忘记();
+        QVERIFY(!QFile::exists(数据库检查::记录文件路径()));
+        QVERIFY(另一进程确认(path, table, columns));
+        QCOMPARE(checker.次数(), 3);
+    }
+
+    // A file that passed, then changed in place with its size and modification
+    // time as before: only its change time and content tell. It is checked
+    // again and refused, by this run (remembered verdict) and by the next one
+    // (kept verdict).
+    void changedInPlaceIsCheckedAgain_data()
+    {
+        QTest::addColumn<bool>("sameProcess");
+        QTest::newRow("the same run") << true;
+        QTest::newRow("a later run") << false;
+    }
+    void changedInPlaceIsCheckedAgain()
+    {
+        QFETCH(bool, sameProcess);
+        记录的检查程序 checker;
+        const QString path = 改过的库(改动::无);
+        const auto check = [&] {
+            return sameProcess ? 本进程确认(path, QStringLiteral("表"), 改过的库列)
+                               : 另一进程确认(path, QStringLiteral("表"), 改过的库列);
+        };
+        const QDateTime whole(QDate(2026, 3, 4), QTime(5, 6, 7)); // no fraction: set back exactly
+        设修改时间(path, whole);
+        QVERIFY(check());
+        QCOMPARE(checker.次数(), 1);
+        const QFileInfo before(path);
+
+        QTest::qSleep(50); // a later change time also where file times are coarse
+        测试::写入(path, 改(测试::读取(path), 改动::长整数只有两字节)); // same file, same size
+        设修改时间(path, whole);
+        const QFileInfo after(path);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), before.lastModified());
+
+        QVERIFY(!check());
+        QCOMPARE(checker.次数(), 2);
+        QVERIFY(!check()); // a refusal is not kept
+        QCOMPARE(checker.次数(), 3);
+    }
+
+    void damagedVerdictFileIsIgnored_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("keptAfter"); // whether the file can be written again
+        QTest::newRow("not JSON") << "garbage" << true;
+        QTest::newRow("empty") << "empty" << true;
+        QTest::newRow("cut short") << "cut" << true;
+        QTest::newRow("another format") << "format" << true;
+        QTest::newRow("a size that is no number") << "size" << true;
+        QTest::newRow("a folder in its place") << "folder" << false;
+    }
+    void damagedVerdictFileIsIgnored()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, keptAfter);
+        记录的检查程序 checker;
+        const QString path = 名言库(3);
+        const QString table = QStringLiteral("名言表");
+        const QStringList columns{QStringLiteral("序号"), QStringLiteral("名言")};
+        QVERIFY(另一进程确认(path, table, columns));
+        const QString kept = 数据库检查::记录文件路径();
+        const QByteArray good = 测试::读取(kept);
+        QVERIFY(good.contains(path.toUtf8()));
+
+        QByteArray bad = good;
+        if (how == u"garbage")
+            bad = QByteArray("\x00\x01{[\"", 5);
+        else if (how == u"empty")
+            bad.clear();
+        else if (how == u"cut")
+            bad.chop(good.size() / 2);
+        else if (how == u"format")
+            bad.replace("\"格式\":1", "\"格式\":2");
+        else if (how == u"size")
+            bad.replace("\"大小\":\"", "\"大小\":\"x");
+        QVERIFY(how == u"folder" || how == u"empty" || bad != good);
+        QFile::remove(kept);
+        if (how == u"folder")
+            QVERIFY(QDir().mkpath(kept));
+        else
+            测试::写入(kept, bad);
+
+        QVERIFY(另一进程确认(path, table, columns)); // checked again, and passes
+        QCOMPARE(checker.次数(), 2);
+        QVERIFY(另一进程确认(path, table, columns));
+        QCOMPARE(checker.次数(), keptAfter ? 2 : 3);
+        if (keptAfter)
+            QCOMPARE(测试::读取(kept), good); // written anew
+    }
+
+    void damagedFileNeverPassesOnAKeptVerdict()
+    {
+        // A kept verdict for a good file; then another file, refused by the
+        // checker, takes its name: other file number, other change time.
+        记录的检查程序 checker;
+        const QString path = 改过的库(改动::无);
+        QVERIFY(另一进程确认(path, QStringLiteral("表"), 改过的库列));
+        const QByteArray damaged = 改(测试::读取(path), 改动::长整数只有两字节);
+        const QString other = path + QStringLiteral(".new");
+        测试::写入(other, damaged);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(other, path));
+        QVERIFY(!另一进程确认(path, QStringLiteral("表"), 改过的库列));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 数据库检查::确认可读(path, QStringLiteral("表"), 改过的库列));
+        QCOMPARE(checker.次数(), 3);
+    }
+
     // The city lookup.
 
     void cityLookup_data()
@@ -524,7 +715,9 @@ private slots:
         QVERIFY(获取一言::抽取(3).endsWith(QLatin1Char(' ')));
         QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
         QCOMPARE(server.次数(served), 1); // an existing file is never fetched again
-        QCOMPARE(QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers
+        // no leftovers: the database, the settings and the kept verdict of its check
+        QCOMPARE(QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{".数据库检查", "名言警句.mdb", "设置.ini"}));
     }
 
     void badDownloadsLeaveNoFile_data()

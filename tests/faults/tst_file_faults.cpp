@@ -227,8 +227,10 @@ private slots:
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市行(QStringLiteral("福田")));
         QCOMPARE(测试::读取(生成早报::早报路径()), QByteArray("the old report\r\n"));
         QStringList after = 文件夹内容(folder);
-        if (!folderReadOnly)
+        if (!folderReadOnly) {
             after.removeOne(QStringLiteral("名言警句.mdb")); // the bundled copy, put there by the start
+            after.removeOne(QStringLiteral(".数据库检查"));   // and the kept verdict of its check
+        }
         QCOMPARE(after, before);
         QTest::qWait(200);
         QVERIFY(!QFile::exists(m_viewerLog));
@@ -275,8 +277,10 @@ private slots:
                  qPrintable(r.错误行().join(u'\n')));
         QCOMPARE(测试::读取(target), QByteArray("the old report\r\n"));
         QStringList after = 文件夹内容(folder);
-        if (!folderReadOnly)
+        if (!folderReadOnly) {
             after.removeOne(QStringLiteral("名言警句.mdb")); // the bundled copy, put there by the start
+            after.removeOne(QStringLiteral(".数据库检查"));   // and the kept verdict of its check
+        }
         QCOMPARE(after, before);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市文件(QStringLiteral("龙岗")));
         const QStringList expected = source == u"files"
                                          ? QStringList{"城市.txt", "设置.ini"}
-                                         : QStringList{"名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+                                         : QStringList{".数据库检查", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
         QCOMPARE(数据文件夹内容(), expected);
     }
 

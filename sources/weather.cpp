@@ -4,6 +4,12 @@
 #include "host.h"
 #include "platform/failure.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
 namespace 天气页 {
 
 namespace {
@@ -61,6 +67,40 @@ std::optional<QString> 更新时间(QStringView 页面)
     return cut.值;
 }
 
+// The answer with each escape written as the JSON for its own two characters:
+// \u4e2d becomes \\u4e2d, \" becomes \\\". Parsed, every string then gives
+// the text between its quotes, as a cut does, not what the escapes stand
+// for. Only for well-formed JSON, where a backslash always starts an escape.
+QByteArray 转义保留(QStringView 页面)
+{
+    QString out;
+    out.reserve(页面.size() + 32);
+    for (qsizetype i = 0; i < 页面.size(); ++i) {
+        const QChar c = 页面[i];
+        if (c != u'\\' || i + 1 == 页面.size()) {
+            out += c;
+            continue;
+        }
+        const QChar escaped = 页面[++i];
+        out += QLatin1String("\\\\");
+        if (escaped == u'"' || escaped == u'\\')
+            out += u'\\';
+        out += escaped;
+    }
+    return out.toUtf8();
+}
+
+std::optional<QString> 文字(const QJsonValue &v)
+{
+    return v.isString() ? std::optional(v.toString()) : std::nullopt;
+}
+
+指数 指数项(const QJsonValue &v)
+{
+    const QJsonObject entry = v.toObject();
+    return {文字(entry.value(u"ivalue")), 文字(entry.value(u"detail"))};
+}
+
 } // namespace
 
 QUrl 服务地址(const QString &主机)
@@ -98,6 +138,44 @@ const std::optional<QString> &按序字段(const 天气字段 &f, int 序号)
     return 按序字段(const_cast<天气字段 &>(f), 序号);
 }
 
+std::optional<天气字段> 按结构读取(QStringView 页面)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(页面.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    const QJsonObject result = QJsonDocument::fromJson(转义保留(页面)).object().value(u"result").toObject();
+    // Only the place of the air quality was seen to change; an answer
+    // without any keeps the failure of the cut that ends at it.
+    if (!result.contains(u"aqi"))
+        return std::nullopt;
+
+    天气字段 f;
+    f.weather = 文字(result.value(u"weather"));
+    f.winddirect = 文字(result.value(u"winddirect"));
+    f.windspeed = 文字(result.value(u"windspeed"));
+    f.windpower = 文字(result.value(u"windpower"));
+    f.temp = 文字(result.value(u"temp"));
+    f.temphigh = 文字(result.value(u"temphigh"));
+    f.templow = 文字(result.value(u"templow"));
+    f.updatetime = 文字(result.value(u"updatetime"));
+    const QJsonArray index = result.value(u"index").toArray();
+    f.空调指数 = 指数项(index.at(0));
+    const std::pair<指数 *, QStringView> named[] = {
+        {&f.运动指数, u"运动指数"}, {&f.紫外线指数, u"紫外线指数"}, {&f.感冒指数, u"感冒指数"}, {&f.穿衣指数, u"穿衣指数"}};
+    for (const auto &[entry, name] : named) {
+        const auto found = std::find_if(index.begin(), index.end(), [&](const QJsonValue &v) {
+            return v.toObject().value(u"iname").toString() == name;
+        });
+        if (found != index.end())
+            *entry = 指数项(*found);
+    }
+    for (int i = 0; i < 项数; ++i)
+        if (!按序字段(f, i))
+            return std::nullopt;
+    return f;
+}
+
 扫描结果 扫描(QStringView 页面)
 {
     扫描结果 r;
@@ -120,6 +198,13 @@ const std::optional<QString> &按序字段(const 天气字段 &f, int 序号)
         lastDetail = cut.结束标记位置;
     }
     r.字段.updatetime = 更新时间(页面);
+    if (r.失败) {
+        // The service also writes the air quality before the index, where
+        // the last cut cannot find it; such an answer holds every value all
+        // the same.
+        if (auto f = 按结构读取(页面))
+            r = {std::move(*f), 项数, std::nullopt};
+    }
     return r;
 }
 

@@ -67,8 +67,21 @@ struct 扫描结果
 // The seventeen cuts, in order: weather, winddirect, windspeed, windpower,
 // temp, temphigh, templow, then ivalue and detail of the air-conditioning,
 // sport, ultraviolet, cold and dressing indices. The first cut that fails
-// ends the scan; the values cut before it are kept in the result.
+// ends the scan; the values cut before it are kept in the result, unless
+// 按结构读取 finds them all: then the result is complete with its values.
 扫描结果 扫描(QStringView 页面);
+
+// The seventeen values and updatetime read by the answer's structure; 扫描
+// falls back to it when a cut fails, as the last one does when the service
+// writes the air quality before the index. Only for a well-formed JSON answer
+// whose result has an "aqi" and holds every value as a string: weather,
+// winddirect, windspeed, windpower, temp, temphigh, templow, and ivalue and
+// detail of the first index entry and of the first entries named 运动指数,
+// 紫外线指数, 感冒指数 and 穿衣指数; otherwise nothing. Each value is the text
+// between its quotes with its escapes as written ("\u4e2d" stays six
+// characters), so it equals what the cuts give for the same answer in the
+// usual order. updatetime is absent when the result has no string of that name.
+std::optional<天气字段> 按结构读取(QStringView 页面);
 
 // The value of field 序号 (0 to 16, in scan order) in 字段.
 std::optional<QString> &按序字段(天气字段 &字段, int 序号);

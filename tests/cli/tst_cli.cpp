@@ -11,6 +11,9 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -46,6 +49,11 @@ QString 首条演示标题()
     const QString page = QString::fromUtf8(测试::读取(
         测试::源文件(QStringLiteral("data/demo/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html"))));
     return QRegularExpression(QStringLiteral("\"title\":\"([^\"]*)\"")).match(page).captured(1);
+}
+
+QByteArray 演示文件(const QString &路径)
+{
+    return 测试::读取(测试::源文件(QStringLiteral("data/demo/") + 路径));
 }
 
 bool 都是警告(const QStringList &行)
@@ -227,6 +235,66 @@ private slots:
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市文件内容(QStringLiteral("龙岗")));
         QTest::qWait(200);
         QVERIFY(!QFile::exists(m_viewerLog));
+    }
+
+    // The demo's shapes of the real services: the 杭州 answer has its air
+    // quality before the index, the page mixes articles and videos. Read with
+    // a JSON parser, not our scans.
+    void reportFromTheRealShapes()
+    {
+        const QByteArray answer = 演示文件(QStringLiteral("jisuapi/weather/101210101.json"));
+        QVERIFY(answer.indexOf("\"aqi\"") < answer.indexOf("\"index\""));
+        const QJsonObject weather = QJsonDocument::fromJson(answer).object()[u"result"].toObject();
+        auto detail = [&](const QString &name) {
+            for (const auto entry : weather[u"index"].toArray())
+                if (entry.toObject()[u"iname"].toString() == name)
+                    return entry.toObject()[u"detail"].toString();
+            return QString();
+        };
+        const QString c(QChar(0x2103));
+        const QStringList weatherLines{
+            QStringLiteral("杭州天气: ") + weather[u"weather"].toString(),
+            QStringLiteral("平均气温:%1  最低:%2  最高:%3")
+                .arg(weather[u"temp"].toString() + c, weather[u"templow"].toString() + c,
+                     weather[u"temphigh"].toString() + c),
+            QStringLiteral("紫外线指数: ") + detail(QStringLiteral("紫外线指数")),
+            QStringLiteral("感冒指数: ") + detail(QStringLiteral("感冒指数")),
+            QStringLiteral("穿衣指数: ") + detail(QStringLiteral("穿衣指数")),
+        };
+
+        QByteArray page = 演示文件(QStringLiteral("touch/reconstruct/article/list/BBM54PGAwangning/0-10.html"));
+        page = page.mid(page.indexOf('(') + 1);
+        page.truncate(page.lastIndexOf(')'));
+        const QJsonArray records = QJsonDocument::fromJson(page).object()[u"BBM54PGAwangning"].toArray();
+        QStringList newsLines;
+        int videos = 0;
+        for (int i = 0; i < 10; ++i) {
+            const QJsonObject record = records[i].toObject();
+            if (record[u"skipType"].toString() == u"video") {
+                ++videos;
+                QVERIFY(record[u"url"].toString().isEmpty());
+                QVERIFY(record[u"skipURL"].toString().contains(u"html"));
+            }
+            newsLines << QStringLiteral("%1<a href=\"%2\">%3</a>")
+                             .arg(i + 1)
+                             .arg(record[u"url"].toString(), record[u"title"].toString());
+        }
+        QVERIFY(videos > 0);
+
+        const 运行结果 r = 运行({QStringLiteral("--city"), QStringLiteral("杭州"), QStringLiteral("--report"),
+                                QStringLiteral("links"), QStringLiteral("--out"), QStringLiteral("r.txt")},
+                               m_dir->path());
+        QCOMPARE(r.退出码, 0);
+        QVERIFY2(都是警告(r.错误行()), r.错误.constData());
+        const QStringList lines = 早报行(m_dir->filePath(QStringLiteral("r.txt")));
+        QCOMPARE(lines.size(), 20);
+        QCOMPARE(lines.mid(1, 5), weatherLines);
+        QCOMPARE(lines.mid(7, 10), newsLines);
+        static const QRegularExpression href(QStringLiteral("<a href=\"([^\"]*)\">"));
+        for (const QString &line : lines.mid(7, 10)) { // no link holds a quote, encoded or not
+            const auto link = href.match(line);
+            QVERIFY2(link.hasMatch() && !link.captured(1).contains(u"%22"), qPrintable(line));
+        }
     }
 
     void failedSourcesStillGiveAReport()

@@ -35,10 +35,11 @@ QString 条目(const QString &名, const QString &级, const QString &详)
     return QStringLiteral("{\"iname\":\"%1\",\"ivalue\":\"%2\",\"detail\":\"%3\"}").arg(名, 级, 详);
 }
 
-// A compact answer in the service's layout. 去掉 drops one key (its value
-// stays), or the whole air quality part for "aqi".
-QString 应答(const 值组 &v, const QString &去掉 = QString(),
-           const QString &头 = QStringLiteral("{\"status\":0,\"msg\":\"ok\",\"result\":{\"city\":\"龙岗\","))
+const QString 默认头 = QStringLiteral("{\"status\":0,\"msg\":\"ok\",\"result\":{\"city\":\"龙岗\",");
+
+// The result's values from weather to updatetime, after 头; 去掉 drops one
+// key (its value stays).
+QString 前段(const 值组 &v, const QString &去掉, const QString &头)
 {
     auto 键 = [&](const char *k) {
         return 去掉 == QLatin1String(k) ? QString() : QStringLiteral("\"%1\":").arg(QLatin1String(k));
@@ -52,20 +53,61 @@ QString 应答(const 值组 &v, const QString &去掉 = QString(),
     t += 键("windspeed") + QStringLiteral("\"%1\",").arg(v.风速);
     t += 键("winddirect") + QStringLiteral("\"%1\",").arg(v.风向);
     t += 键("windpower") + QStringLiteral("\"%1\",").arg(v.风力);
-    t += 键("updatetime") + QStringLiteral("\"2025-03-14 07:45:00\",\"index\":[");
-    t += 条目(v.首项名, v.级[0], v.详[0]) + QLatin1Char(',');
-    t += 条目(QStringLiteral("运动指数"), v.级[1], v.详[1]) + QLatin1Char(',');
-    t += 条目(QStringLiteral("紫外线指数"), v.级[2], v.详[2]) + QLatin1Char(',');
-    t += 条目(QStringLiteral("感冒指数"), v.级[3], v.详[3]) + QLatin1Char(',');
-    t += 条目(QStringLiteral("洗车指数"), QStringLiteral("适宜"), QStringLiteral("无雨。")) + QLatin1Char(',');
-    t += 条目(QStringLiteral("穿衣指数"), v.级[4], v.详[4]);
-    if (去掉 == QLatin1String("aqi")) // no air quality at all, also not inside
-        return t + QStringLiteral("]}}");
-    t += QStringLiteral("],\"aqi\":{\"aqi\":\"52\",\"quality\":\"良\"}}}");
+    t += 键("updatetime") + QStringLiteral("\"2025-03-14 07:45:00\"");
     return t;
 }
 
+QString 指数段(const 值组 &v)
+{
+    return QStringLiteral("\"index\":[") + 条目(v.首项名, v.级[0], v.详[0]) + QLatin1Char(',')
+        + 条目(QStringLiteral("运动指数"), v.级[1], v.详[1]) + QLatin1Char(',')
+        + 条目(QStringLiteral("紫外线指数"), v.级[2], v.详[2]) + QLatin1Char(',')
+        + 条目(QStringLiteral("感冒指数"), v.级[3], v.详[3]) + QLatin1Char(',')
+        + 条目(QStringLiteral("洗车指数"), QStringLiteral("适宜"), QStringLiteral("无雨。")) + QLatin1Char(',')
+        + 条目(QStringLiteral("穿衣指数"), v.级[4], v.详[4]) + QLatin1Char(']');
+}
+
+// A compact answer in the service's layout. 去掉 drops one key (its value
+// stays), or the whole air quality part for "aqi".
+QString 应答(const 值组 &v, const QString &去掉 = QString(), const QString &头 = 默认头)
+{
+    const QString t = 前段(v, 去掉, 头) + QLatin1Char(',') + 指数段(v);
+    if (去掉 == QLatin1String("aqi")) // no air quality at all, also not inside
+        return t + QStringLiteral("}}");
+    return t + QStringLiteral(",\"aqi\":{\"aqi\":\"52\",\"quality\":\"良\"}}}");
+}
+
+// The same values in the other order the service writes: the air quality
+// before the index, then the forecasts, complete as a real answer.
+QString 空气在前应答(const 值组 &v)
+{
+    return 前段(v, QString(), 默认头)
+        + QStringLiteral(",\"aqi\":{\"so2\":\"8\",\"no2\":\"21\",\"co\":\"0.5\",\"o3\":\"64\",\"pm10\":\"40\","
+                         "\"pm2_5\":\"25\",\"aqi\":\"48\",\"primarypollutant\":\"PM2.5\",\"quality\":\"优\","
+                         "\"timepoint\":\"2025-03-14 07:00:00\",\"aqiinfo\":{\"level\":\"一级\","
+                         "\"affect\":\"空气质量令人满意，基本无空气污染。\",\"measure\":\"各类人群可正常活动。\"}},")
+        + 指数段(v)
+        + QStringLiteral(",\"daily\":[{\"date\":\"2025-03-14\",\"week\":\"星期五\",\"sunrise\":\"06:35\","
+                         "\"sunset\":\"18:29\",\"night\":{\"weather\":\"阴\",\"templow\":\"18\",\"img\":\"2\","
+                         "\"winddirect\":\"东风\",\"windpower\":\"1级\"},\"day\":{\"weather\":\"多云\","
+                         "\"temphigh\":\"27\",\"img\":\"1\",\"winddirect\":\"东南风\",\"windpower\":\"2级\"}},"
+                         "{\"date\":\"2025-03-15\",\"week\":\"星期六\",\"sunrise\":\"06:34\",\"sunset\":\"18:30\","
+                         "\"night\":{\"weather\":\"小雨\",\"templow\":\"17\",\"img\":\"7\",\"winddirect\":\"南风\","
+                         "\"windpower\":\"2级\"},\"day\":{\"weather\":\"阵雨\",\"temphigh\":\"25\",\"img\":\"3\","
+                         "\"winddirect\":\"南风\",\"windpower\":\"3级\"}}],"
+                         "\"hourly\":[{\"time\":\"08:00\",\"weather\":\"多云\",\"temp\":\"22\",\"img\":\"1\"},"
+                         "{\"time\":\"09:00\",\"weather\":\"多云\",\"temp\":\"23\",\"img\":\"1\"}]}}");
+}
+
+// 页面 with its first 原文 replaced by 新文.
+QString 换首个(QString 页面, const QString &原文, const QString &新文)
+{
+    return 页面.replace(页面.indexOf(原文), 原文.size(), 新文);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(值组)
 
 class WeatherScanTest : public QObject
 {
@@ -74,6 +116,8 @@ private slots:
     void scan_data();
     void scan();
     void fieldsByName();
+    void bothOrders_data();
+    void bothOrders();
 
     void address_data();
     void address();
@@ -126,6 +170,19 @@ void WeatherScanTest::scan_data()
                                      + QStringLiteral("\",\"result\":{"))
         << full.值() << false;
 
+    // The air quality before the index: the last cut finds no end, the values
+    // come from the answer's structure.
+    QTest::newRow("aqi before index: all seventeen") << 空气在前应答(full) << full.值() << false;
+    const QString reordered = 空气在前应答(full);
+    QTest::newRow("aqi before index, cut short after the index: not JSON")
+        << reordered.left(reordered.indexOf(QStringLiteral(",\"daily\""))) << full.值().mid(0, 16) << true;
+    QTest::newRow("aqi before index, last detail not a string")
+        << 换首个(reordered, QLatin1Char('"') + full.详[4] + QLatin1Char('"'), QStringLiteral("null"))
+        << full.值().mid(0, 16) << true;
+    QTest::newRow("aqi before index, weather a number: the first cut fails")
+        << 换首个(reordered, QLatin1Char('"') + full.天气 + QLatin1Char('"'), QStringLiteral("1")) << QStringList()
+        << true;
+
     // A detail is cut from the "detail" of its own entry, never an earlier one.
     值组 same = full;
     same.详 = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁"),
@@ -176,6 +233,46 @@ void WeatherScanTest::fieldsByName()
     // the answer's own time
     QCOMPARE(f.updatetime, QStringLiteral("2025-03-14 07:45:00"));
     QCOMPARE(天气页::扫描(QStringLiteral("{\"weather\":\"晴\"}")).字段.updatetime, std::nullopt);
+}
+
+void WeatherScanTest::bothOrders_data()
+{
+    QTest::addColumn<值组>("values");
+
+    QTest::newRow("usual values") << 值组();
+    值组 empty;
+    empty.天气 = empty.风向 = empty.风速 = empty.风力 = empty.平均 = empty.最高 = empty.最低 = QString();
+    empty.级 = empty.详 = QStringList(5, QString());
+    QTest::newRow("empty values") << empty;
+    值组 other;
+    other.首项名 = QStringLiteral("舒适度指数");
+    QTest::newRow("first entry named otherwise") << other;
+    // The text between the quotes, as the cuts give it, not what the escapes
+    // stand for.
+    值组 escaped;
+    escaped.天气 = QStringLiteral(R"(\u591a\u4e91)");
+    escaped.风向 = QStringLiteral(R"(东\/南)");
+    escaped.详[1] = QStringLiteral(R"(他说\"适合慢跑\"。)");
+    escaped.详[4] = QStringLiteral(R"(反斜线\\结尾\\)");
+    QTest::newRow("escapes as written") << escaped;
+}
+
+void WeatherScanTest::bothOrders()
+{
+    QFETCH(值组, values);
+
+    const 天气页::扫描结果 usual = 天气页::扫描(应答(values));
+    const 天气页::扫描结果 reordered = 天气页::扫描(空气在前应答(values));
+    QVERIFY(usual.完整());
+    QVERIFY(reordered.完整());
+    QCOMPARE(reordered.已取项数, 天气页::项数);
+    QCOMPARE(reordered.字段, usual.字段);
+    QStringList got;
+    for (int i = 0; i < 天气页::项数; ++i)
+        got << 天气页::按序字段(reordered.字段, i).value_or(QStringLiteral("(absent)"));
+    QCOMPARE(got, values.值());
+    QCOMPARE(reordered.字段.updatetime, QStringLiteral("2025-03-14 07:45:00"));
+    QCOMPARE(天气页::按结构读取(空气在前应答(values)), reordered.字段);
 }
 
 void WeatherScanTest::address_data()

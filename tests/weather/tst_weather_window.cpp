@@ -184,6 +184,7 @@ private slots:
     void cityWithoutCode();
     void answerThatDoesNotScan_data();
     void answerThatDoesNotScan();
+    void answerWithAqiBeforeIndex();
     void failedRequestChangesNothing_data();
     void failedRequestChangesNothing();
     void appkeySentButNeverShown();
@@ -321,6 +322,40 @@ void WeatherWindowTest::answerThatDoesNotScan()
     QStringList expected = 演示标题(龙岗).mid(0, cut) + old.mid(cut);
     expected[0] = QString(); // emptied after the box, although it may have been set
     QCOMPARE(天气标题(w), expected);
+    QCOMPARE(状态栏(w), QString());
+}
+
+void WeatherWindowTest::answerWithAqiBeforeIndex()
+{
+    // The demo answer for 龙岗 with its air quality moved before the index, as
+    // the service also writes it: the same answer gives the same captions.
+    const QByteArray demo = 测试::读取(演示答案文件(龙岗));
+    const qsizetype aqi = demo.indexOf(",\"aqi\"");
+    const qsizetype daily = demo.indexOf(",\"daily\"");
+    QVERIFY(demo.indexOf(",\"index\"") < aqi && aqi < daily);
+    QByteArray reordered = demo;
+    reordered.remove(aqi, daily - aqi);
+    reordered.insert(reordered.indexOf(",\"index\""), demo.mid(aqi, daily - aqi));
+    QVERIFY(reordered != demo);
+    QVERIFY(QJsonDocument::fromJson(reordered) == QJsonDocument::fromJson(demo));
+
+    QTemporaryDir root;
+    测试::写入(root.path() + 天气路径 + QLatin1Char('/') + 龙岗 + QStringLiteral(".json"), reordered);
+    服务器 weather(root.path());
+    QVERIFY2(weather.已启动(), qPrintable(weather.错误()));
+    测试::写入设置项(QStringLiteral("weather_host"), weather.主机());
+
+    消息记录 boxes;
+    主窗口 w;
+    全设为(w, QStringLiteral("旧"));
+    城市框(w)->setText(QStringLiteral("龙岗"));
+    QTest::mouseClick(更新按钮(w), Qt::LeftButton);
+
+    QCOMPARE(weather.次数(天气路径), 1);
+    QCOMPARE(boxes.列表.size(), 0);
+    QCOMPARE(天气标题(w), 演示标题(龙岗));
+    QCOMPARE(w.早报().天气.updatetime, QStringLiteral("2025-03-14 07:45:00"));
+    QCOMPARE(w.早报().天气来历.类, 数据来历::类别::新鲜);
     QCOMPARE(状态栏(w), QString());
 }
 

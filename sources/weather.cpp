@@ -164,7 +164,7 @@ std::optional<天气字段> 按结构读取(QStringView 页面)
     const std::pair<指数 *, QStringView> named[] = {
         {&f.运动指数, u"运动指数"}, {&f.紫外线指数, u"紫外线指数"}, {&f.感冒指数, u"感冒指数"}, {&f.穿衣指数, u"穿衣指数"}};
     for (const auto &[entry, name] : named) {
-        const auto found = std::find_if(index.begin(), index.end(), [&](const QJsonValue &v) {
+        const auto found = std::find_if(index.begin(), index.end(), [name = name](const QJsonValue &v) {
             return v.toObject().value(u"iname").toString() == name;
         });
         if (found != index.end())

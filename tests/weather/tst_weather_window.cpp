@@ -144,6 +144,17 @@ void 复制目录(const QString &从, const QString &到)
     }
 }
 
+// A weather service of its own that answers 龙岗's code with 答案 (and every
+// other code with 404); weather_host points at it once it runs.
+std::unique_ptr<服务器> 龙岗答案服务(const QTemporaryDir &根, const QByteArray &答案)
+{
+    测试::写入(根.path() + 天气路径 + QLatin1Char('/') + 龙岗 + QStringLiteral(".json"), 答案);
+    auto server = std::make_unique<服务器>(根.path());
+    if (server->已启动())
+        测试::写入设置项(QStringLiteral("weather_host"), server->主机());
+    return server;
+}
+
 // A sayings database with one saying, so that a whole start is predictable.
 void 写名言库(const QString &路径, const QString &名言)
 {
@@ -306,10 +317,8 @@ void WeatherWindowTest::answerThatDoesNotScan()
     QFETCH(int, cut);
 
     QTemporaryDir root;
-    测试::写入(root.path() + 天气路径 + QLatin1Char('/') + 龙岗 + QStringLiteral(".json"), answer);
-    服务器 weather(root.path());
-    QVERIFY2(weather.已启动(), qPrintable(weather.错误()));
-    测试::写入设置项(QStringLiteral("weather_host"), weather.主机());
+    const auto weather = 龙岗答案服务(root, answer);
+    QVERIFY2(weather->已启动(), qPrintable(weather->错误()));
 
     消息记录 boxes;
     主窗口 w;
@@ -318,7 +327,7 @@ void WeatherWindowTest::answerThatDoesNotScan()
     QTest::mouseClick(更新按钮(w), Qt::LeftButton);
 
     QCOMPARE(boxes.列表, QList<消息>{不支持});
-    QCOMPARE(weather.次数(天气路径), 1);
+    QCOMPARE(weather->次数(天气路径), 1);
     QStringList expected = 演示标题(龙岗).mid(0, cut) + old.mid(cut);
     expected[0] = QString(); // emptied after the box, although it may have been set
     QCOMPARE(天气标题(w), expected);
@@ -340,10 +349,8 @@ void WeatherWindowTest::answerWithAqiBeforeIndex()
     QVERIFY(QJsonDocument::fromJson(reordered) == QJsonDocument::fromJson(demo));
 
     QTemporaryDir root;
-    测试::写入(root.path() + 天气路径 + QLatin1Char('/') + 龙岗 + QStringLiteral(".json"), reordered);
-    服务器 weather(root.path());
-    QVERIFY2(weather.已启动(), qPrintable(weather.错误()));
-    测试::写入设置项(QStringLiteral("weather_host"), weather.主机());
+    const auto weather = 龙岗答案服务(root, reordered);
+    QVERIFY2(weather->已启动(), qPrintable(weather->错误()));
 
     消息记录 boxes;
     主窗口 w;
@@ -351,7 +358,7 @@ void WeatherWindowTest::answerWithAqiBeforeIndex()
     城市框(w)->setText(QStringLiteral("龙岗"));
     QTest::mouseClick(更新按钮(w), Qt::LeftButton);
 
-    QCOMPARE(weather.次数(天气路径), 1);
+    QCOMPARE(weather->次数(天气路径), 1);
     QCOMPARE(boxes.列表.size(), 0);
     QCOMPARE(天气标题(w), 演示标题(龙岗));
     QCOMPARE(w.早报().天气.updatetime, QStringLiteral("2025-03-14 07:45:00"));

@@ -1,9 +1,10 @@
 #include "command_line.h"
 
-#include "app/main_window.h"
+#include "app/steps.h"
 #include "platform/failure.h"
-#include "platform/messages.h"
 #include "report/write.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -85,14 +86,25 @@ QString 行首() { return QStringLiteral("morvane: "); }
     return 动作::早报;
 }
 
-void 解析器::显示帮助()
+namespace {
+int 标准输出(const QString &文本)
 {
-    m_parser.showHelp(0);
+    const QByteArray bytes = 文本.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+} // namespace
+
+int 解析器::显示帮助()
+{
+    return 标准输出(m_parser.helpText());
 }
 
-void 解析器::显示版本()
+int 解析器::显示版本()
 {
-    m_parser.showVersion();
+    return 标准输出(QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                    + QLatin1Char('\n'));
 }
 
 void 错误行(const QString &文本)
@@ -104,27 +116,28 @@ void 错误行(const QString &文本)
     std::fflush(stderr);
 }
 
-int 运行早报(主窗口 &窗口, const 早报任务 &任务, const std::function<void(const QString &)> &输出)
+int 运行早报(const 早报任务 &任务, const std::function<void(const QString &)> &输出, 早报状态 *状态输出)
 {
+    页面获取::客户端 network;
+    步骤环境 env;
+    env.设定 = 平台::设置::读取();
+    network.设定({env.设定.timeout_s, env.设定.ca_file});
+    env.获取 = network.函数();
     // No one is there to close a message box: its text becomes a warning.
-    struct 恢复处理器
-    {
-        平台::消息处理器 old;
-        ~恢复处理器() { 平台::设置消息处理器(std::move(old)); }
-    } restore{平台::设置消息处理器([&输出](const QString &标题, const QString &文本, 平台::图标) {
+    env.告知 = [&输出](const QString &标题, const QString &文本) {
         输出(行首() + QStringLiteral("warning: %1: %2").arg(标题, 文本));
-    })};
+    };
 
-    // A step on the way shows the window (with the headlines); it must never
-    // reach the screen.
-    窗口.setAttribute(Qt::WA_DontShowOnScreen);
-    窗口.Form_Load(任务.城市);
-    for (const QString &message : 窗口.状态消息())
+    早报状态 state;
+    运行启动(state, env, 任务.城市);
+    for (const QString &message : std::as_const(state.状态消息))
         输出(行首() + QStringLiteral("warning: ") + message);
+    if (状态输出)
+        *状态输出 = state;
 
     const QString path = 任务.输出路径.isEmpty() ? 生成早报::早报路径() : 任务.输出路径;
     try {
-        生成早报::写出(生成早报::窗口早报行(任务.种类), path);
+        生成早报::写出(生成早报::早报行(state, 任务.种类, 生成早报::今天()), path);
     } catch (const morvane::Failure &failure) {
         输出(行首() + QStringLiteral("report not written: ") + failure.message());
         return 未写出;

@@ -3,7 +3,8 @@
 // The command line: no arguments open the window; --report writes the report
 // without one, for schedulers.
 
-#include "app/steps.h"
+#include "app/captions.h"
+#include "app/morning.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -12,8 +13,6 @@
 
 #include <functional>
 #include <optional>
-
-class 主窗口;
 
 namespace 命令行 {
 
@@ -45,10 +44,10 @@ public:
     const 早报任务 &任务() const { return m_任务; }
     const QString &错误() const { return m_错误; }
 
-    // Print to stdout and end the process with exit code 0; they need the
+    // Print to stdout and return the exit code (0); they need the
     // application object.
-    [[noreturn]] void 显示帮助();
-    [[noreturn]] void 显示版本();
+    int 显示帮助();
+    int 显示版本();
 
 private:
     QCommandLineParser m_parser;
@@ -62,11 +61,13 @@ private:
 // Writes one line to stderr (a line end is added; line ends inside become blanks).
 void 错误行(const QString &文本);
 
-// The report run. The window is set up as at a start (the same steps, the
-// city of the task applied after the city file), never shown on screen; the
-// status line's messages and any message box go to 输出 as warnings. Then
-// the report is written from its captions, as the buttons write it, with no
-// viewer. Returns 成功, or 未写出 after a line saying why.
-int 运行早报(主窗口 &窗口, const 早报任务 &任务, const std::function<void(const QString &)> &输出 = 错误行);
+// The report run, without a window: the steps of a start on a state of its
+// own (the city of the task applied after the city file); what would be a
+// message box goes to 输出 as a warning at once, the status messages after
+// the start. Then the report is written from the state, as the buttons write
+// it, with no viewer. Returns 成功, or 未写出 after a line saying why. When
+// 状态输出 is given it receives the state the report was made from.
+int 运行早报(const 早报任务 &任务, const std::function<void(const QString &)> &输出 = 错误行,
+             早报状态 *状态输出 = nullptr);
 
 } // namespace 命令行

@@ -3,12 +3,13 @@
 #include "app/donation.h"
 
 #include "app/main_window.h"
+#include "ui_donation_dialog.h"
 
 #include <QScreen>
 
-赞赏::赞赏() : QWidget(nullptr)
+赞赏::赞赏() : QWidget(nullptr), ui(std::make_unique<Ui::DonationDialogForm>())
 {
-    setupUi(this);
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose); // closing discards it; the next click makes a new one
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
@@ -16,10 +17,11 @@
     setPalette(pal);
     setAutoFillBackground(true);
     setFont(主窗口::标准字体());
-    Label1 = {Label1_0, Label1_1, Label1_2};
-    QPalette red = Label1_2->palette();
+    // Label1[2] is the note above the pictures.
+    const std::array<QLabel *, 3> Label1 = {ui->Label1_0, ui->Label1_1, ui->Label1_2};
+    QPalette red = Label1[2]->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    Label1_2->setPalette(red);
+    Label1[2]->setPalette(red);
     for (QLabel *label : Label1) {
         QFont f = label->font();
         f.setPointSizeF(10.5);
@@ -31,12 +33,4 @@
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
-void 主窗口::打赏_Click()
-{
-    // One dialog per run, without an owner, not modal.
-    if (!m_赞赏)
-        m_赞赏 = new 赞赏;
-    m_赞赏->show();
-    m_赞赏->raise();
-    m_赞赏->activateWindow();
-}
+赞赏::~赞赏() = default;

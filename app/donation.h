@@ -1,18 +1,22 @@
 #pragma once
 
-#include "ui_donation_dialog.h"
-
-#include <QLabel>
 #include <QWidget>
 
-#include <array>
+#include <memory>
+
+namespace Ui {
+class DonationDialogForm;
+}
 
 // The small window that invites the user to tip the author: a note and two
 // payment-code pictures, shown at their own size and clipped, never scaled.
-class 赞赏 : public QWidget, public Ui::DonationDialogForm
+// Its labels keep the design's names (Label1_0 .. Label1_2, Picture1, Picture2).
+class 赞赏 : public QWidget
 {
 public:
     赞赏();
+    ~赞赏() override;
 
-    std::array<QLabel *, 3> Label1{}; // Label1[2] is the note above the pictures
+private:
+    std::unique_ptr<Ui::DonationDialogForm> ui;
 };

@@ -17,42 +17,53 @@ QStringList 原始参数(int argc, char *argv[])
     return args;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+void 设定程序名()
 {
-    命令行::解析器 命令;
-    // Only the window needs a display; decided before Qt picks its platform.
-    if (命令.解析(原始参数(argc, argv)) != 命令行::动作::窗口) {
-        平台::本机::准备无窗口运行();
-        // stderr is for our own lines: Qt's notes (such as the one about
-        // XDG_RUNTIME_DIR in a scheduler's session) would read as warnings of
-        // the report. QT_LOGGING_RULES brings them back.
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
-    }
+    QCoreApplication::setApplicationName(QStringLiteral("Morvane"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Tovrik"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+}
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Morvane"));
-    QApplication::setOrganizationName(QStringLiteral("Tovrik"));
-    QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
+// Everything but the window: help, version, a wrong command line and the
+// report for a scheduler. No display and no window system are needed.
+int 无窗口运行(int argc, char *argv[], 命令行::解析器 &命令)
+{
+    平台::本机::准备无窗口运行();
+    // stderr is for our own lines: Qt's notes (such as the one about
+    // XDG_RUNTIME_DIR in a scheduler's session) would read as warnings of
+    // the report. QT_LOGGING_RULES brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
+    QCoreApplication app(argc, argv);
+    设定程序名();
 
     // Again with the arguments as Qt reads them (wide on Windows).
     switch (命令.解析(QCoreApplication::arguments())) {
     case 命令行::动作::帮助:
-        命令.显示帮助();
+        return 命令.显示帮助();
     case 命令行::动作::版本:
-        命令.显示版本();
+        return 命令.显示版本();
+    case 命令行::动作::早报:
+        return 命令行::运行早报(命令.任务());
     case 命令行::动作::用法错误:
-        命令行::错误行(QStringLiteral("morvane: %1 See morvane --help.").arg(命令.错误()));
-        return 命令行::用法错误码;
-    case 命令行::动作::早报: {
-        主窗口 window;
-        return 命令行::运行早报(window, 命令.任务());
-    }
-    case 命令行::动作::窗口:
+    case 命令行::动作::窗口: // the arguments said otherwise before
         break;
     }
+    命令行::错误行(QStringLiteral("morvane: %1 See morvane --help.").arg(命令.错误()));
+    return 命令行::用法错误码;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    命令行::解析器 parser;
+    // Only the window needs a display; decided before Qt picks its platform.
+    if (parser.解析(原始参数(argc, argv)) != 命令行::动作::窗口)
+        return 无窗口运行(argc, argv, parser);
+
+    QApplication app(argc, argv);
+    设定程序名();
+    QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
 
     后台预热();
     主窗口 window;

@@ -1,20 +1,37 @@
 #include "main_window.h"
 
-#include "app/steps.h"
+#include "app/donation.h"
+#include "app/labels.h"
+#include "app/message_box.h"
 #include "platform/failure.h"
+#include "platform/viewer.h"
+#include "report/write.h"
+#include "ui_main_window.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QUrl>
 #include <QWindow>
 
-using morvane::Failure;
-
 namespace {
-主窗口 *g_实例 = nullptr;
+
+// Opens an article link with the desktop's default handler, only when it is
+// an absolute http or https URL; anything else opens nothing.
+void 打开链接(const QString &链接)
+{
+    const QUrl url(链接, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        QDesktopServices::openUrl(url);
+}
+
 } // namespace
 
 QFont 主窗口::标准字体()
@@ -38,23 +55,10 @@ QFont 主窗口::标准字体()
     return font;
 }
 
-QString &新闻链接表::operator()(int 下标)
+主窗口::主窗口(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::MainWindowForm>())
 {
-    if (下标 < 0 || 下标 >= int(m_链接.size()))
-        throw Failure(QStringLiteral("新闻链接下标越界：%1").arg(下标));
-    return m_链接[size_t(下标)];
-}
-
-const QString &新闻链接表::operator()(int 下标) const
-{
-    return const_cast<新闻链接表 &>(*this)(下标);
-}
-
-主窗口::主窗口(QWidget *parent) : QWidget(parent)
-{
-    setupUi(this);
+    ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/assets/morvane.png")));
-    g_实例 = this;
 
     // Window background and text in the colours of text areas (white, black),
     // as the design has them, not the grey of dialogs.
@@ -64,55 +68,100 @@ const QString &新闻链接表::operator()(int 下标) const
     setPalette(pal);
     setAutoFillBackground(true);
     setFont(标准字体());
-    QFont tip = 打赏->font();
+    QFont tip = ui->打赏->font();
     tip.setPointSizeF(10.5);
-    打赏->setFont(tip);
+    ui->打赏->setFont(tip);
 
     setFixedSize(822, 498);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
 
-    Label2 = {Label2_0, Label2_1, Label2_2, Label2_3, Label2_4, Label2_5,
-              Label2_6, Label2_7, Label2_8, Label2_9, Label2_10, Label2_11};
-    Line1 = {Line1_0, Line1_1, Line1_2};
-    Line2 = {Line2_0, Line2_1};
-    新闻 = {新闻1, 新闻2, 新闻3, 新闻4, 新闻5, 新闻6, 新闻7, 新闻8, 新闻9, 新闻10};
-    每日一言->setText(QString()); // one line of its font high
+    m_新闻 = {ui->新闻1, ui->新闻2, ui->新闻3, ui->新闻4, ui->新闻5,
+              ui->新闻6, ui->新闻7, ui->新闻8, ui->新闻9, ui->新闻10};
+    for (size_t i = 0; i < m_天气标签.size(); ++i)
+        m_天气标签[i] = findChild<QLabel *>(QString::fromUtf16(显示文字::天气标签名[i]));
+    ui->每日一言->setText(QString()); // one line of its font high
 
-    连接(Command1, &主窗口::Command1_Click);
-    连接(生成, &主窗口::生成_Click);
-    连接(更新, &主窗口::更新_Click);
-    连接(打赏, &主窗口::打赏_Click);
-    void (主窗口::*const 新闻处理[10])() = {
+    // The text box is the state's city: the report names what it shows at
+    // the moment of the click.
+    m_早报.城市 = ui->城市s->text();
+    connect(ui->城市s, &QLineEdit::textChanged, this, [this](const QString &text) { m_早报.城市 = text; });
+
+    m_网络.设置等待钩子([](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+
+    连接(ui->Command1, &主窗口::Command1_Click);
+    连接(ui->生成, &主窗口::生成_Click);
+    连接(ui->更新, &主窗口::更新_Click);
+    连接(ui->打赏, &主窗口::打赏_Click);
+    void (主窗口::*const 新闻处理[早报状态::新闻条数])() = {
         &主窗口::新闻1_Click, &主窗口::新闻2_Click, &主窗口::新闻3_Click, &主窗口::新闻4_Click,
         &主窗口::新闻5_Click, &主窗口::新闻6_Click, &主窗口::新闻7_Click, &主窗口::新闻8_Click,
         &主窗口::新闻9_Click, &主窗口::新闻10_Click,
     };
-    for (int i = 0; i < 10; ++i)
-        连接(新闻[size_t(i)], 新闻处理[i]);
+    for (size_t i = 0; i < m_新闻.size(); ++i)
+        连接(m_新闻[i], 新闻处理[i]);
 
-    城市s->setFocus();
+    ui->城市s->setFocus();
 }
 
 主窗口::~主窗口()
 {
     delete m_赞赏;
-    if (g_实例 == this)
-        g_实例 = nullptr;
 }
 
-主窗口 &主窗口::实例()
+void 主窗口::设置早报(早报状态 状态)
 {
-    if (!g_实例)
-        throw Failure(QStringLiteral("主窗口不存在"));
-    return *g_实例;
+    m_早报 = std::move(状态);
+    呈现();
+}
+
+void 主窗口::呈现()
+{
+    if (ui->城市s->text() != m_早报.城市)
+        ui->城市s->setText(m_早报.城市);
+    for (size_t i = 0; i < m_新闻.size(); ++i)
+        m_新闻[i]->setText(m_早报.新闻[i].标题);
+    const auto weather = 显示文字::天气标题(m_早报.天气);
+    for (size_t i = 0; i < m_天气标签.size(); ++i)
+        m_天气标签[i]->setText(weather[i]);
+    ui->每日一言->setText(m_早报.每日一言);
+    const QString status = m_早报.状态消息.join(QStringLiteral("；"));
+    ui->状态->setText(status);
+    ui->状态->setToolTip(status);
+}
+
+const 步骤环境 &主窗口::环境()
+{
+    if (!m_环境) {
+        步骤环境 env;
+        env.设定 = 平台::设置::读取();
+        env.获取 = m_网络.函数();
+        env.告知 = [this](const QString &title, const QString &text) { 告知(title, text); };
+        m_网络.设定({env.设定.timeout_s, env.设定.ca_file});
+        m_环境 = std::move(env);
+    }
+    return *m_环境;
+}
+
+void 主窗口::告知(const QString &标题, const QString &文本)
+{
+    // What the step has set so far stands behind the box.
+    呈现();
+    消息框::显示(标题, 文本, 消息框::图标::严重);
 }
 
 void 主窗口::连接(QObject *发送者, void (主窗口::*处理)())
 {
     auto run = [this, 处理] {
-        清除状态();
-        运行步骤([this, 处理] { (this->*处理)(); });
+        m_环境.reset();
+        m_早报.状态消息.clear();
+        运行步骤(m_早报, [this, 处理] { (this->*处理)(); });
+        呈现();
     };
     if (auto *button = qobject_cast<QAbstractButton *>(发送者))
         connect(button, &QAbstractButton::clicked, this, run);
@@ -122,30 +171,55 @@ void 主窗口::连接(QObject *发送者, void (主窗口::*处理)())
 
 void 主窗口::Form_Load(const std::optional<QString> &本次城市)
 {
-    运行步骤([] { 生成城市::载入城市(); });
-    if (本次城市)
-        城市s->setText(*本次城市);
-    运行步骤([this] { 获取链接(); });
-    运行步骤([] { 获取新闻::获取标题(); });
-    运行步骤([] { 获取天气::刷新天气(); });
-    运行步骤([] { 获取一言::抽取一言(); });
+    m_环境.reset();
+    运行启动(m_早报, 环境(), 本次城市, [this](启动步 step, bool result) {
+        呈现();
+        if (step == 启动步::获取标题 && result)
+            显示();
+    });
+}
+
+void 主窗口::写早报(生成早报::种类 类)
+{
+    const QStringList lines = 生成早报::早报行(m_早报, 类, 生成早报::今天());
+    try {
+        生成早报::写出并打开(lines, 环境().设定.report_viewer);
+    } catch (const morvane::Failure &failure) {
+        消息框::显示(QStringLiteral("生成早报"), failure.message(), 消息框::图标::严重);
+    }
 }
 
 void 主窗口::Command1_Click()
 {
-    生成早报::生成普通早报();
+    写早报(生成早报::种类::普通);
 }
 
 void 主窗口::生成_Click()
 {
-    生成早报::生成链接早报();
+    写早报(生成早报::种类::链接);
 }
 
 void 主窗口::更新_Click()
 {
     // A city that could not be saved is not looked up either.
-    生成城市::保存城市();
-    获取天气::刷新天气();
+    生成城市::保存城市(m_早报.城市, 环境().页);
+    获取天气::刷新天气(m_早报, 环境());
+}
+
+void 主窗口::打赏_Click()
+{
+    // One dialog per run, without an owner, not modal.
+    if (!m_赞赏)
+        m_赞赏 = new 赞赏;
+    m_赞赏->show();
+    m_赞赏->raise();
+    m_赞赏->activateWindow();
+}
+
+void 主窗口::打开新闻(int 编号)
+{
+    // Only absolute http(s) links are opened; an empty entry opens nothing.
+    打开链接(m_早报.新闻链接(编号 - 1));
 }
 
 void 主窗口::新闻1_Click() { 打开新闻(1); }
@@ -158,40 +232,6 @@ void 主窗口::新闻7_Click() { 打开新闻(7); }
 void 主窗口::新闻8_Click() { 打开新闻(8); }
 void 主窗口::新闻9_Click() { 打开新闻(9); }
 void 主窗口::新闻10_Click() { 打开新闻(10); }
-
-void 主窗口::报告(const QString &消息)
-{
-    m_状态消息.append(消息);
-    const QString text = 状态->text().isEmpty() ? 消息 : 状态->text() + QStringLiteral("；") + 消息;
-    状态->setText(text);
-    状态->setToolTip(text);
-}
-
-void 主窗口::清除状态()
-{
-    m_状态消息.clear();
-    状态->clear();
-    状态->setToolTip(QString());
-}
-
-bool 主窗口::运行步骤(const std::function<void()> &步骤) noexcept
-{
-    try {
-        try {
-            步骤();
-            return true;
-        } catch (const Failure &failure) {
-            报告(failure.message());
-        } catch (const std::exception &e) {
-            报告(QStringLiteral("内部错误：") + QString::fromLocal8Bit(e.what()));
-        } catch (...) {
-            报告(QStringLiteral("内部错误"));
-        }
-    } catch (...) {
-        // reporting itself failed (out of memory); nothing more to do
-    }
-    return false;
-}
 
 void 主窗口::显示()
 {

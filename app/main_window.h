@@ -1,60 +1,38 @@
 #pragma once
 
-#include "app/labels.h"
-#include "ui_main_window.h"
+#include "app/captions.h"
+#include "app/morning.h"
+#include "app/steps.h"
+#include "sources/fetch.h"
 
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <array>
-#include <functional>
+#include <memory>
 #include <optional>
 
-// The ten article links; entry N - 1 belongs to headline label N.
-class 新闻链接表
-{
-public:
-    // A failure (subscript out of range) outside 0 to 9.
-    QString &operator()(int 下标);
-    const QString &operator()(int 下标) const;
+class ClickLabel;
+class QLabel;
+namespace Ui {
+class MainWindowForm;
+}
 
-private:
-    std::array<QString, 10> m_链接;
-};
-
-// The one main window. Its controls carry the names of the design (新闻1,
-// 城市s, 天气, ...); the steps and handlers of a run act on it by name.
-// Control arrays keep their index: Label2[4] is the label named Label2_4.
-class 主窗口 : public QWidget, public Ui::MainWindowForm
+// The one main window. It owns the morning state and the network access of
+// its actions; the steps fill the state and 呈现 shows it. Its controls carry
+// the names of the design (新闻1, 城市s, 天气, ...; control arrays as
+// Label2_4), which is how tests find them.
+class 主窗口 : public QWidget
 {
 public:
     explicit 主窗口(QWidget *parent = nullptr);
     ~主窗口() override;
 
-    // The window of this run; a failure when there is none.
-    static 主窗口 &实例();
-
-    新闻链接表 新闻链接;
-    // The news page of this start. 获取链接 fetches it and 获取标题 reads the
-    // same text, so headline N and link N always belong to one article.
-    struct 新闻页状态
-    {
-        bool 已请求 = false;
-        std::optional<QString> 文本; // none: the request failed or no source is set
-        int 状态码 = 0;               // the HTTP status of the page
-    } 新闻页;
-    std::array<QLabel *, 12> Label2{};
-    std::array<QFrame *, 3> Line1{};
-    std::array<QFrame *, 2> Line2{};
-    std::array<ClickLabel *, 10> 新闻{}; // 新闻[0] is 新闻1
-
-    // The startup sequence; the caller shows the window afterwards. A city
-    // given for this run only (the command line) replaces the one of the city
-    // file before the weather is looked up; it is not saved.
+    // The startup sequence; the window is shown once the headlines are in,
+    // and the caller shows it afterwards in any case. A city given for this
+    // run only replaces the one of the city file; it is not saved.
     void Form_Load(const std::optional<QString> &本次城市 = std::nullopt);
-    void 获取链接();
 
     void Command1_Click();
     void 生成_Click();
@@ -71,17 +49,10 @@ public:
     void 新闻9_Click();
     void 新闻10_Click();
 
-    // The status line: a few plain words on what went wrong. Messages of one
-    // action (the start, a click) stand together; the next action clears them.
-    void 报告(const QString &消息);
-    void 清除状态();
-    // The messages the status line shows now, one entry per message.
-    const QStringList &状态消息() const { return m_状态消息; }
-
-    // Runs one step or handler body. A failure it does not handle ends that
-    // step only and goes to the status line; it never reaches the event loop.
-    // Returns whether the step ran to its end.
-    bool 运行步骤(const std::function<void()> &步骤) noexcept;
+    // The state the window shows.
+    const 早报状态 &早报() const { return m_早报; }
+    // Replaces the state and shows it.
+    void 设置早报(早报状态 状态);
 
     // Shows the window, not modal, without an owner, and paints it at once:
     // the next steps may block for a while, and the user should see the
@@ -98,10 +69,23 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void 打开新闻(int 编号);
+    // Everything the window shows comes from the state, here.
+    void 呈现();
+    // Runs a handler body as one action: the status line of the last action
+    // goes, a failure ends the body and is said there.
     void 连接(QObject *发送者, void (主窗口::*处理)());
+    // The settings and network of the current action, read at its first need.
+    const 步骤环境 &环境();
+    void 告知(const QString &标题, const QString &文本);
+    void 写早报(生成早报::种类 类);
+    void 打开新闻(int 编号);
 
+    std::unique_ptr<Ui::MainWindowForm> ui;
+    std::array<ClickLabel *, 早报状态::新闻条数> m_新闻{};
+    std::array<QLabel *, 天气页::项数> m_天气标签{};
+    早报状态 m_早报;
+    页面获取::客户端 m_网络;
+    std::optional<步骤环境> m_环境;
     bool m_shownOnce = false;
-    QStringList m_状态消息;
     QPointer<QWidget> m_赞赏;
 };

@@ -1,38 +1,80 @@
 #pragma once
 
-// The steps of the startup sequence and the handler bodies that live in
-// modules. Each acts on 主窗口::实例().
+// The steps of a start and the bodies of the handlers, on the morning state.
+// Each step takes what it needs and changes nothing but the state and the
+// files it names; the window renders the state afterwards, the command line
+// writes its report from it.
 
+#include "app/morning.h"
 #include "platform/codepage.h"
+#include "platform/settings.h"
+#include "refdb/provision.h"
+#include "sources/fetch.h"
 
-#include <QStringList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What the steps of one action are given.
+struct 步骤环境
+{
+    平台::设置 设定;            // read once for the action
+    页面获取::获取函数 获取;     // every request goes through it
+    // A message the user has to acknowledge: a modal box in the window, a
+    // warning without one.
+    std::function<void(const QString &标题, const QString &文本)> 告知;
+    平台::代码页 页 = 平台::代码页::系统(); // of the city file
+
+    数据库准备::下载来源 数据库来源() const { return {设定.files_host, 获取}; }
+};
+
+// The failure channel: runs one step. A failure it does not handle ends that
+// step only and becomes a status message of the state; nothing escapes.
+// Returns whether the step ran to its end.
+bool 运行步骤(早报状态 &状态, const std::function<void()> &步骤) noexcept;
 
 namespace 生成城市 {
-// Puts the saved city into 城市s, or creates the city file with the default.
-void 载入城市(const 平台::代码页 &页 = 平台::代码页::系统());
-// The save of "更新": writes 城市s as the one line of the city file.
-void 保存城市(const 平台::代码页 &页 = 平台::代码页::系统());
 QString 城市文件路径();
+// Puts the saved city into the state, or creates the city file with the
+// state's city (the default) when there is none.
+void 载入城市(早报状态 &状态, const 平台::代码页 &页);
+// The save of "更新": writes the city as the one line of the city file.
+void 保存城市(const QString &城市, const 平台::代码页 &页);
 } // namespace 生成城市
 
+// The news page of one start: fetched by the first step that needs it, read
+// by both scans, so headline N and link N always belong to one article.
+struct 新闻页缓存
+{
+    bool 已请求 = false;
+    std::optional<QString> 文本; // none: the request failed or no source is set
+    int 状态码 = 0;              // the HTTP status of the page
+};
+
 namespace 获取新闻 {
-void 获取标题();
-}
+// The ten links, in page order; entries the page does not have are emptied.
+void 获取链接(早报状态 &状态, 新闻页缓存 &页, const 步骤环境 &环境);
+// The ten headlines. Returns whether they were set (there was a page).
+bool 获取标题(早报状态 &状态, 新闻页缓存 &页, const 步骤环境 &环境);
+} // namespace 获取新闻
 
 namespace 获取天气 {
-void 刷新天气();
-}
+// Looks up the code of the state's city and refreshes the weather fields.
+void 刷新天气(早报状态 &状态, const 步骤环境 &环境);
+} // namespace 获取天气
 
 namespace 获取一言 {
-void 抽取一言();
-}
+void 抽取一言(早报状态 &状态, const 步骤环境 &环境);
+} // namespace 获取一言
 
-namespace 生成早报 {
-enum class 种类 { 普通, 链接 };
-// The lines of the report from what the window shows now.
-QStringList 窗口早报行(种类 类);
-// Writes the plain report from the window and opens it.
-void 生成普通早报(const 平台::代码页 &页 = 平台::代码页::系统());
-// Writes the linked report from the window and opens it.
-void 生成链接早报(const 平台::代码页 &页 = 平台::代码页::系统());
-} // namespace 生成早报
+// The steps of a start, in this order; each runs whatever the ones before it
+// did, a failure ends only its own step.
+enum class 启动步 { 载入城市, 获取链接, 获取标题, 刷新天气, 抽取一言 };
+
+// Runs the start on the state. A city given for this run only (the command
+// line) replaces the one of the city file before the weather is looked up;
+// it is not saved. 之后 is told after each step with whether it ran to its
+// end (for 获取标题: whether the headlines were set).
+void 运行启动(早报状态 &状态, const 步骤环境 &环境, const std::optional<QString> &本次城市 = std::nullopt,
+              const std::function<void(启动步 步, bool 结果)> &之后 = {});

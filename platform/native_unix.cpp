@@ -116,10 +116,8 @@ bool 启动程序(const QString &程序, const QString &参数)
 
 void 准备无窗口运行()
 {
-    // A scheduler's session often has no display; a platform the user chose
-    // is kept.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing to do: such a run loads no window system at all, and stdout
+    // and stderr are the caller's.
 }
 
 bool 写到磁盘(int 文件描述符)

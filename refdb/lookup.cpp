@@ -89,7 +89,7 @@ QString 城市代码库路径()
 
 namespace 城市编码 {
 
-QString 编码结果::文本() const
+QString 查询结果::文本() const
 {
     if (m_类 == 类别::无行)
         throw Failure(QStringLiteral("城市代码表中没有这个城市"));
@@ -109,18 +109,18 @@ QString 编码文本(const QVariant &字段)
     return 字段.toString();
 }
 
-编码结果 查询城市编码(const QString &城市名)
+查询结果 查询城市编码(const QString &城市名, const 数据库准备::下载来源 &来源)
 {
-    const QString problem = 数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库);
+    const QString problem = 数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库, 来源);
     try {
         const 连接数据库::记录集 rs = 连接数据库::打开记录集(城市名);
         if (!rs.有当前行)
-            return 编码结果::无行();
+            return 查询结果::无行();
         if (rs.字段.size() < 2)
-            return 编码结果::空(QStringLiteral("城市代码表没有编码列"));
-        return 编码结果::编码(编码文本(rs.字段[1]));
+            return 查询结果::空(QStringLiteral("城市代码表没有编码列"));
+        return 查询结果::编码(编码文本(rs.字段[1]));
     } catch (const Failure &failure) {
-        return 编码结果::空(problem.isEmpty() ? failure.message() : problem);
+        return 查询结果::空(problem.isEmpty() ? failure.message() : problem);
     }
 }
 
@@ -195,10 +195,10 @@ QString 名言库路径()
     return 平台::数据文件(QStringLiteral("名言警句.mdb"));
 }
 
-QString 抽取(int N)
+QString 抽取(int N, const 数据库准备::下载来源 &来源)
 {
     const QString path = 名言库路径();
-    const QString problem = 数据库准备::准备数据库(path, 数据库准备::名言库);
+    const QString problem = 数据库准备::准备数据库(path, 数据库准备::名言库, 来源);
     try {
         数据库检查::确认可读(path, 数据库准备::名言库.表, 数据库准备::名言库.列);
         mdb::Database db(path);

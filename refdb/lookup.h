@@ -3,6 +3,7 @@
 // The city code lookup and the daily saying over the two reference databases.
 
 #include "refdb/mdb_reader.h"
+#include "refdb/provision.h"
 
 #include <QString>
 #include <QStringView>
@@ -38,14 +39,14 @@ namespace 城市编码 {
 // The three outcomes of a lookup. The code is read where it is used: reading
 // the text of a "no row" result is a failure, as reading a field of an empty
 // selection is.
-class 编码结果
+class 查询结果
 {
 public:
     enum class 类别 { 编码, 空, 无行 };
 
-    static 编码结果 编码(QString 值) { return {类别::编码, std::move(值), {}}; }
-    static 编码结果 空(QString 原因) { return {类别::空, {}, std::move(原因)}; }
-    static 编码结果 无行() { return {类别::无行, {}, {}}; }
+    static 查询结果 编码(QString 值) { return {类别::编码, std::move(值), {}}; }
+    static 查询结果 空(QString 原因) { return {类别::空, {}, std::move(原因)}; }
+    static 查询结果 无行() { return {类别::无行, {}, {}}; }
 
     类别 类() const { return m_类; }
     // The code as text (empty for 空); a failure for 无行.
@@ -54,14 +55,15 @@ public:
     const QString &原因() const { return m_原因; }
 
 private:
-    编码结果(类别 c, QString v, QString r) : m_类(c), m_值(std::move(v)), m_原因(std::move(r)) {}
+    查询结果(类别 c, QString v, QString r) : m_类(c), m_值(std::move(v)), m_原因(std::move(r)) {}
     类别 m_类;
     QString m_值;
     QString m_原因;
 };
 
-// Makes sure the database is there, then looks the city up. Never fails.
-编码结果 查询城市编码(const QString &城市名);
+// Makes sure the database is there (from 来源 when it is missing), then
+// looks the city up. Never fails.
+查询结果 查询城市编码(const QString &城市名, const 数据库准备::下载来源 &来源);
 
 // The code field as text: NULL is the empty text, a number its plain digits.
 QString 编码文本(const QVariant &字段);
@@ -86,8 +88,9 @@ std::optional<QString> 按数字选取(mdb::Table &名言表, int N);
 
 QString 名言库路径();
 
-// Makes sure the sayings database is there and picks the saying for N. A
-// failure when there is none to show (no database, an empty table).
-QString 抽取(int N);
+// Makes sure the sayings database is there (from 来源 when it is missing)
+// and picks the saying for N. A failure when there is none to show (no
+// database, an empty table).
+QString 抽取(int N, const 数据库准备::下载来源 &来源);
 
 } // namespace 获取一言

@@ -5,7 +5,8 @@
 // (seen with flipped bytes in the catalog's property blocks) or read past its
 // buffers. So a file is first checked cheaply here, then read once in full by
 // a separate process (morvane-mdbcheck) under a time limit; only a file that
-// passed is opened in this process.
+// passed is opened in this process. The header check is in mdb_guard.cpp, the
+// checker and its kept verdicts in mdb_check.cpp.
 
 #include <QByteArrayView>
 #include <QString>
@@ -22,11 +23,18 @@ inline constexpr int 页大小 = 4096;
 std::optional<QString> 文件头问题(QByteArrayView 首页, qint64 文件大小);
 
 // A failure with a clear message unless the file is a database whose table has
-// these columns and whose rows can all be read. Passed files are remembered for
-// the run by path, size and modification time.
+// these columns and whose rows can all be read. The header is checked on every
+// call; the checker program runs only for a file it has not passed before as it
+// is now. Passed checks are remembered by path, table and columns with the
+// file's size, modification and change times (ns) and file number, for the run
+// and in the data folder (记录文件路径) for later runs.
 void 确认可读(const QString &路径, const QString &表, const QStringList &列);
 
-// Forgets what 确认可读 remembered (tests that rewrite files in place).
+// The kept verdicts: one small file in the data folder, written in one step;
+// one that is damaged or unreadable counts as empty and is written anew.
+QString 记录文件路径();
+
+// Forgets what 确认可读 remembered, in memory and in the data folder.
 void 忘记();
 
 // Where the checking program is; empty when it cannot be found.

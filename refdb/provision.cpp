@@ -1,9 +1,8 @@
 #include "provision.h"
 
 #include "platform/failure.h"
-#include "platform/settings.h"
 #include "refdb/mdb_guard.h"
-#include "sources/fetch.h"
+#include "sources/host.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -86,22 +85,23 @@ QUrl 下载地址(const 库 &数据库, const QString &files_host)
     return 页面获取::主机地址(files_host, QStringLiteral("/dorn/") + 数据库.文件名);
 }
 
-QString 准备数据库(const QString &文件路径, const 库 &数据库)
+QString 准备数据库(const QString &文件路径, const 库 &数据库, const 下载来源 &来源)
 {
     try {
         QDir().mkpath(QFileInfo(文件路径).absolutePath());
         清除残留(文件路径);
         if (QFileInfo::exists(文件路径))
             return {};
-        const 平台::设置 settings = 平台::设置::读取();
-        if (settings.files_host.isEmpty()) {
+        if (来源.files_host.isEmpty()) {
             检查后放置(文件路径, 数据库, 内置副本(数据库));
             return {};
         }
-        const QUrl url = 下载地址(数据库, settings.files_host);
+        const QUrl url = 下载地址(数据库, 来源.files_host);
         if (url.isEmpty())
             return QStringLiteral("数据库下载地址无效，请检查 files_host");
-        const 页面获取::应答 answer = 页面获取::获取(url, QStringLiteral("数据库下载"));
+        if (!来源.获取)
+            return QStringLiteral("数据库下载失败：没有网络");
+        const 页面获取::应答 answer = 来源.获取({url, QStringLiteral("数据库下载")});
         if (answer.状态码 != 200)
             return QStringLiteral("数据库下载失败：服务器回答 %1").arg(answer.状态码);
         检查后放置(文件路径, 数据库, answer.正文);

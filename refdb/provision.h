@@ -6,6 +6,8 @@
 // with the expected table and columns; anything else leaves no file, and the
 // next call tries again. An existing file is never replaced.
 
+#include "sources/fetch.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -26,8 +28,16 @@ extern const 库 名言库;
 // empty URL when no file host is set or it is not a plain host[:port].
 QUrl 下载地址(const 库 &数据库, const QString &files_host);
 
+// Where missing databases come from: files_host through 获取, or the
+// program's own copies when files_host is empty.
+struct 下载来源
+{
+    QString files_host;
+    页面获取::获取函数 获取;
+};
+
 // Never fails. Returns why the file could not be provided (empty when it is
 // there), for the status line of whoever then finds it missing.
-QString 准备数据库(const QString &文件路径, const 库 &数据库);
+QString 准备数据库(const QString &文件路径, const 库 &数据库, const 下载来源 &来源);
 
 } // namespace 数据库准备

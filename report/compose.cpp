@@ -6,23 +6,66 @@ namespace {
 
 const QString 星号行 = QString(33, QLatin1Char('*'));
 
+// A caption on one line: CR, LF and NUL would split a report line or end the
+// text early in some viewers, so each becomes one space and the line count holds.
+QString 一行(QString 文字)
+{
+    for (QChar &c : 文字)
+        if (c == u'\r' || c == u'\n' || c == u'\0')
+            c = u' ';
+    return 文字;
+}
+
+// A title as HTML text: < and > would start a tag. & stays, so a title that
+// already holds an entity reads as before.
+QString 标题文字(const QString &标题)
+{
+    QString out = 一行(标题);
+    out.replace(u'<', QLatin1String("&lt;"));
+    out.replace(u'>', QLatin1String("&gt;"));
+    return out;
+}
+
+bool 须编码(QChar c)
+{
+    return c == u'"' || c == u'<' || c == u'>' || c.isSpace() || c.category() == QChar::Other_Control;
+}
+
+// A link as an attribute value: a quote, an angle bracket, a blank or a control
+// character would end the value or the tag, so they are percent-encoded (their
+// UTF-8 bytes). Everything else, & and % included, stays as it is.
+QString 链接文字(const QString &链接)
+{
+    QString out;
+    out.reserve(链接.size());
+    for (const QChar c : 链接) {
+        if (!须编码(c)) {
+            out += c;
+            continue;
+        }
+        // none of these is an unreserved character, so every byte is encoded
+        out += QLatin1String(QString(c).toUtf8().toPercentEncoding());
+    }
+    return out;
+}
+
 QStringList 开头(const 早报内容 &c)
 {
     return {
-        c.日期 + QStringLiteral(" 早报"),
-        c.城市 + QStringLiteral("天气: ") + c.天气,
-        QStringLiteral("平均气温:") + c.平均气温 + QStringLiteral("  最低:") + c.最低气温
-            + QStringLiteral("  最高:") + c.最高气温,
-        QStringLiteral("紫外线指数: ") + c.紫外线指数2,
-        QStringLiteral("感冒指数: ") + c.感冒指数2,
-        QStringLiteral("穿衣指数: ") + c.穿衣指数2,
+        一行(c.日期) + QStringLiteral(" 早报"),
+        一行(c.城市) + QStringLiteral("天气: ") + 一行(c.天气),
+        QStringLiteral("平均气温:") + 一行(c.平均气温) + QStringLiteral("  最低:") + 一行(c.最低气温)
+            + QStringLiteral("  最高:") + 一行(c.最高气温),
+        QStringLiteral("紫外线指数: ") + 一行(c.紫外线指数2),
+        QStringLiteral("感冒指数: ") + 一行(c.感冒指数2),
+        QStringLiteral("穿衣指数: ") + 一行(c.穿衣指数2),
         星号行,
     };
 }
 
 QStringList 结尾(const 早报内容 &c)
 {
-    return {星号行, QStringLiteral("每日一言："), QStringLiteral("    ") + c.每日一言};
+    return {星号行, QStringLiteral("每日一言："), QStringLiteral("    ") + 一行(c.每日一言)};
 }
 
 } // namespace
@@ -31,7 +74,7 @@ QStringList 普通早报行(const 早报内容 &内容)
 {
     QStringList lines = 开头(内容);
     for (int i = 0; i < 10; ++i)
-        lines << QString::number(i + 1) + QLatin1Char(':') + 内容.标题[i];
+        lines << QString::number(i + 1) + QLatin1Char(':') + 一行(内容.标题[i]);
     return lines + 结尾(内容);
 }
 
@@ -42,8 +85,8 @@ QStringList 链接早报行(const 早报内容 &内容)
     for (int i = 0; i < 10; ++i) {
         if (内容.链接[i].size() >= 链接长度上限)
             continue;
-        lines << QString::number(n++) + QStringLiteral("<a href=\"") + 内容.链接[i]
-                     + QStringLiteral("\">") + 内容.标题[i] + QStringLiteral("</a>");
+        lines << QString::number(n++) + QStringLiteral("<a href=\"") + 链接文字(内容.链接[i])
+                     + QStringLiteral("\">") + 标题文字(内容.标题[i]) + QStringLiteral("</a>");
     }
     return lines + 结尾(内容);
 }

@@ -25,11 +25,16 @@ struct 早报内容
 };
 
 // Headlines whose link has this many characters or more are left out of the
-// linked report (they would not survive being pasted into a chat).
+// linked report (they would not survive being pasted into a chat). Counted on
+// the link as the page gave it, before percent-encoding, so encoding never
+// changes which headlines appear.
 inline constexpr qsizetype 链接长度上限 = 120;
 
-// The lines of the report, without line ends. Titles and links are written
-// exactly as they are, unescaped.
+// The lines of the report, without line ends: the plain report always has 20,
+// the linked one 10 plus one per headline with a short enough link. CR, LF and
+// NUL in any caption become one space each. In the linked report a title's < and
+// > become &lt; and &gt;, and a link's ", <, >, blanks and control characters
+// are percent-encoded (UTF-8, %XX); & stays as it is in both.
 QStringList 普通早报行(const 早报内容 &内容);
 QStringList 链接早报行(const 早报内容 &内容);
 

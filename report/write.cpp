@@ -21,10 +21,10 @@ void 写出(const QStringList &行, const QString &路径, const 平台::代码�
     平台::原子写入(路径, 平台::编码文本行(行, 页).字节);
 }
 
-void 写出并打开(const QStringList &行, const 平台::代码页 &页)
+void 写出并打开(const QStringList &行, const QString &查看器, const 平台::代码页 &页)
 {
     写出(行, 早报路径(), 页);
-    平台::打开报告(早报路径());
+    平台::打开报告(早报路径(), 查看器);
 }
 
 namespace {

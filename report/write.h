@@ -15,10 +15,10 @@ QString 早报路径();
 // and a failure names the file. Missing folders on the way are created.
 void 写出(const QStringList &行, const QString &路径, const 平台::代码页 &页 = 平台::代码页::系统());
 
-// Writes the lines to the report file (写出) and then opens it in the viewer.
-// A failure says which of the two went wrong; after a failed write no viewer
-// is started.
-void 写出并打开(const QStringList &行, const 平台::代码页 &页 = 平台::代码页::系统());
+// Writes the lines to the report file (写出) and then opens it with the
+// program 查看器. A failure says which of the two went wrong; after a failed
+// write no viewer is started.
+void 写出并打开(const QStringList &行, const QString &查看器, const 平台::代码页 &页 = 平台::代码页::系统());
 
 // Today's date as the user's regional short date format writes it.
 QString 今天();

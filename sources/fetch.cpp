@@ -1,16 +1,10 @@
 #include "fetch.h"
 
 #include "platform/failure.h"
-#include "platform/settings.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QSslConfiguration>
 
 #include <algorithm>
@@ -22,28 +16,6 @@ namespace 页面获取 {
 namespace {
 
 using morvane::Failure;
-
-// The wait cursor for as long as the object lives.
-class 等待光标
-{
-public:
-    等待光标()
-        : m_on(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_on)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~等待光标()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    等待光标(const 等待光标 &) = delete;
-    等待光标 &operator=(const 等待光标 &) = delete;
-
-private:
-    bool m_on;
-};
 
 struct 稍后删除
 {
@@ -115,69 +87,52 @@ bool 完整应答(const QNetworkReply &reply, int status)
 
 } // namespace
 
-QUrl 主机地址(const QString &主机, const QString &路径)
+客户端::客户端() = default;
+
+客户端::~客户端()
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setAuthority(主机, QUrl::StrictMode);
-    url.setPath(路径);
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
-        return {};
-    return url;
+    // The manager's connections close while the application still exists.
+    m_manager.clearConnectionCache();
 }
 
-选项 选项::来自设置()
+void 客户端::设定(const 选项 &选项)
 {
-    const auto s = 平台::设置::读取();
-    选项 o;
-    o.超时秒数 = s.timeout_s;
-    o.ca_file = s.ca_file;
-    return o;
+    m_选项 = 选项;
 }
 
-namespace {
-QPointer<QNetworkAccessManager> g_manager;
-
-// Runs while the application object still exists: the manager's network
-// thread must end before it, or that thread closes its sockets after it.
-void 关闭网络()
+void 客户端::设置等待钩子(等待钩子 钩子)
 {
-    if (g_manager) {
-        g_manager->clearConnectionCache();
-        delete g_manager;
-    }
-}
-} // namespace
-
-QNetworkAccessManager &网络管理器()
-{
-    if (!g_manager) {
-        if (!QCoreApplication::instance())
-            throw Failure(QStringLiteral("内部错误：网络需要应用程序对象"));
-        g_manager = new QNetworkAccessManager(QCoreApplication::instance());
-        qAddPostRoutine(关闭网络);
-    }
-    return *g_manager;
+    m_等待 = std::move(钩子);
 }
 
-应答 获取(const QUrl &地址, const QString &事项, const 选项 &设定)
+获取函数 客户端::函数()
 {
-    QNetworkRequest request(地址);
-    request.setSslConfiguration(证书配置(设定, 事项));
+    return [this](const 请求 &r) { return 获取(r); };
+}
+
+应答 客户端::获取(const 请求 &请求)
+{
+    const QString &事项 = 请求.事项;
+    QNetworkRequest request(请求.地址);
+    request.setSslConfiguration(证书配置(m_选项, 事项));
     // Connections to a host keep the TLS settings they were opened with;
     // after a change of the trusted CAs none of them may be reused.
-    static QString lastCaFile;
-    if (设定.ca_file != lastCaFile) {
-        网络管理器().clearConnectionCache();
-        lastCaFile = 设定.ca_file;
+    if (m_选项.ca_file != m_连接所用CA) {
+        m_manager.clearConnectionCache();
+        m_连接所用CA = m_选项.ca_file;
     }
-    const qint64 limitMs = std::min<qint64>(qint64(std::max(设定.超时秒数, 0)) * 1000, INT_MAX);
+    const qint64 limitMs = std::min<qint64>(qint64(std::max(m_选项.超时秒数, 0)) * 1000, INT_MAX);
     request.setTransferTimeout(int(limitMs)); // 0: no limit
 
-    等待光标 cursor;
+    struct 等待期间
+    {
+        const 等待钩子 &hook;
+        explicit 等待期间(const 等待钩子 &h) : hook(h) { if (hook) hook(true); }
+        ~等待期间() { if (hook) hook(false); }
+    } waiting(m_等待);
     QEventLoop loop;
     bool tlsRejected = false;
-    std::unique_ptr<QNetworkReply, 稍后删除> reply(网络管理器().get(request));
+    std::unique_ptr<QNetworkReply, 稍后删除> reply(m_manager.get(request));
     QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop, [&tlsRejected] { tlsRejected = true; });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())

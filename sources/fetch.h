@@ -3,18 +3,21 @@
 // The blocking HTTPS GET that every online source uses: the news page, the
 // weather answer, the database files.
 //
-//     const auto 应答 = 页面获取::获取(url, QStringLiteral("天气请求"));
-//     const QString 页 = 格式转换::字节转字符串(应答.正文);
+//     页面获取::客户端 网络;                     // owned by the program
+//     网络.设定({设定.timeout_s, 设定.ca_file});   // once per action
+//     const auto 应答 = 网络.获取({url, QStringLiteral("天气请求")});
 //
-// While it waits the window keeps painting, user input is held back and the
-// wait cursor shows. Certificates are always verified, against the system's
-// store plus the setting ca_file.
+// Steps take a 获取函数 instead of the client, so their logic can be run
+// against a stand-in. While a request waits, events other than user input
+// are served (the window keeps painting) and the waiting hook is told.
+// Certificates are always verified, against the system's store plus ca_file.
 
 #include <QByteArray>
+#include <QNetworkAccessManager>
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
+#include <functional>
 
 namespace 页面获取 {
 
@@ -24,29 +27,51 @@ struct 应答
     QByteArray 正文;  // the whole body, whatever the status
 };
 
+struct 请求
+{
+    QUrl 地址;
+    QString 事项; // what is asked for, for messages: "新闻请求", "天气请求", ...
+};
+
 struct 选项
 {
     int 超时秒数 = 60;   // a transfer time-out: so long without any data
     QString ca_file;     // extra trusted CA certificates (PEM); empty: none
-
-    // timeout_s and ca_file from 设置.ini.
-    static 选项 来自设置();
 };
-
-// "https://" + 主机 + 路径, with the host setting taken as the URL's
-// authority only, so it cannot change the scheme, the path or the query. An
-// empty (invalid) URL when the setting is no plain host[:port].
-QUrl 主机地址(const QString &主机, const QString &路径);
 
 // One GET. An HTTP answer of any status is returned with its body. No
 // connection, an unknown host, a certificate that does not check out, the
 // time limit or a body cut short is a failure (morvane::Failure) whose message
 // is 事项 + "失败：" + a few words, e.g. "新闻请求失败：连接超时". The message
 // never holds the URL, so a key in its query stays private.
-应答 获取(const QUrl &地址, const QString &事项, const 选项 &设定 = 选项::来自设置());
+using 获取函数 = std::function<应答(const 请求 &)>;
 
-// The one network access manager of the run; it lives as long as the
-// application object, so connections and TLS sessions are reused.
-QNetworkAccessManager &网络管理器();
+// Told true when a request starts to wait and false when it is over.
+using 等待钩子 = std::function<void(bool 等待中)>;
+
+// The network access of a run: one manager, so connections and TLS sessions
+// are reused from one request to the next.
+class 客户端
+{
+public:
+    客户端();
+    ~客户端();
+    客户端(const 客户端 &) = delete;
+    客户端 &operator=(const 客户端 &) = delete;
+
+    // For the requests from now on.
+    void 设定(const 选项 &选项);
+    void 设置等待钩子(等待钩子 钩子);
+
+    应答 获取(const 请求 &请求);
+    // 获取 of this client, for the steps; valid as long as the client lives.
+    获取函数 函数();
+
+private:
+    QNetworkAccessManager m_manager;
+    选项 m_选项;
+    QString m_连接所用CA; // the ca_file the cached connections were opened with
+    等待钩子 m_等待;
+};
 
 } // namespace 页面获取

@@ -1,7 +1,7 @@
 #include "news_page.h"
 
 #include "cut.h"
-#include "fetch.h"
+#include "host.h"
 #include "platform/failure.h"
 
 namespace 新闻页 {
@@ -16,6 +16,7 @@ constexpr auto 链接键 = u"\"url\"";
 constexpr qsizetype 链接跳过 = 7; // "url":"  to the link's first character
 constexpr auto 链接终点 = u"html";
 constexpr qsizetype 链接回退 = -4; // html belongs to the link
+constexpr auto 值终点 = u"\"";    // closes the url's value
 } // namespace
 
 QUrl 新闻地址(const QString &主机)
@@ -54,7 +55,12 @@ QStringList 链接扫描(QStringView 页面)
         if (key == 0)
             break;
         const auto cut = 标记扫描::切取于(页面, key, 链接跳过, 链接终点, 链接回退);
-        links << cut.值; // empty when no html follows
+        // A link ends inside its own value. A video entry's url is "" and its
+        // address sits under another key further on: the value closes before
+        // the next html, and the entry has no link, as one without html after it.
+        const qsizetype close = 标记扫描::查找(页面, 值终点, cut.值起点);
+        const bool 值内 = close == 0 || close > cut.结束标记位置;
+        links << (值内 ? cut.值 : QString()); // empty also when no html follows
         from = cut.值起点;
     }
     return links;

@@ -30,8 +30,10 @@ struct 标题结果
 标题结果 标题扫描(QStringView 页面);
 
 // Links: after each "url" key (skip 7) through the next html. Stops at the
-// tenth link or the last url key; a url with no html after it gives an empty
-// entry in its place.
+// tenth link or the last url key. A url with no html after it, or whose value
+// closes (its first " from the value's start) before that html, as a video
+// entry's "url":"" does, gives an empty entry in its place; the next search
+// starts at the value's start either way.
 QStringList 链接扫描(QStringView 页面);
 
 } // namespace 新闻页

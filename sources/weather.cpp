@@ -1,7 +1,7 @@
 #include "weather.h"
 
 #include "cut.h"
-#include "fetch.h"
+#include "host.h"
 #include "platform/failure.h"
 
 namespace 天气页 {
@@ -17,34 +17,31 @@ enum class 起点 {
 
 struct 切项
 {
-    const char16_t *标签;
     起点 类;
     const char16_t *名;   // key or index name, without quotes; unused for 上行详情
     const char16_t *终;   // end marker key, without quotes
     qsizetype 回退;       // 2: ", before a key; 4: "},{ or "}], after a detail
-    bool 温度;
 };
 
-// In the order the captions are set. The first entry of the index list is
-// the air-conditioning index, whatever its name says.
+// In scan order; 按序字段 maps the same order to the fields.
 constexpr 切项 表[项数] = {
-    {u"天气", 起点::键, u"weather", u"temp", 2, false},
-    {u"风向", 起点::键, u"winddirect", u"windpower", 2, false},
-    {u"风速", 起点::键, u"windspeed", u"winddirect", 2, false},
-    {u"风力", 起点::键, u"windpower", u"updatetime", 2, false},
-    {u"平均气温", 起点::键, u"temp", u"temphigh", 2, true},
-    {u"最高气温", 起点::键, u"temphigh", u"templow", 2, true},
-    {u"最低气温", 起点::键, u"templow", u"img", 2, true},
-    {u"空调指数1", 起点::键, u"ivalue", u"detail", 2, false},
-    {u"空调指数2", 起点::键, u"detail", u"iname", 4, false},
-    {u"运动指数1", 起点::名称, u"运动指数", u"detail", 2, false},
-    {u"运动指数2", 起点::上行详情, nullptr, u"iname", 4, false},
-    {u"紫外线指数1", 起点::名称, u"紫外线指数", u"detail", 2, false},
-    {u"紫外线指数2", 起点::上行详情, nullptr, u"iname", 4, false},
-    {u"感冒指数1", 起点::名称, u"感冒指数", u"detail", 2, false},
-    {u"感冒指数2", 起点::上行详情, nullptr, u"iname", 4, false},
-    {u"穿衣指数1", 起点::名称, u"穿衣指数", u"detail", 2, false},
-    {u"穿衣指数2", 起点::上行详情, nullptr, u"aqi", 4, false},
+    {起点::键, u"weather", u"temp", 2},
+    {起点::键, u"winddirect", u"windpower", 2},
+    {起点::键, u"windspeed", u"winddirect", 2},
+    {起点::键, u"windpower", u"updatetime", 2},
+    {起点::键, u"temp", u"temphigh", 2},
+    {起点::键, u"temphigh", u"templow", 2},
+    {起点::键, u"templow", u"img", 2},
+    {起点::键, u"ivalue", u"detail", 2},
+    {起点::键, u"detail", u"iname", 4},
+    {起点::名称, u"运动指数", u"detail", 2},
+    {起点::上行详情, nullptr, u"iname", 4},
+    {起点::名称, u"紫外线指数", u"detail", 2},
+    {起点::上行详情, nullptr, u"iname", 4},
+    {起点::名称, u"感冒指数", u"detail", 2},
+    {起点::上行详情, nullptr, u"iname", 4},
+    {起点::名称, u"穿衣指数", u"detail", 2},
+    {起点::上行详情, nullptr, u"aqi", 4},
 };
 
 QString 带引号(const char16_t *名)
@@ -54,6 +51,15 @@ QString 带引号(const char16_t *名)
 
 const QString 详情键 = 带引号(u"detail");
 constexpr qsizetype 名称后缀 = 11; // ,"ivalue":"  between an index name and its level
+
+// "updatetime":"<value>": the value up to its closing quote.
+std::optional<QString> 更新时间(QStringView 页面)
+{
+    const auto cut = 标记扫描::切取(页面, u"\"updatetime\":\"", 14, u"\"", 0);
+    if (cut.起始标记位置 == 0 || cut.结束标记位置 == 0 || !cut.成立())
+        return std::nullopt;
+    return cut.值;
+}
 
 } // namespace
 
@@ -74,25 +80,47 @@ QUrl 天气地址(const QUrl &服务地址, const QString &城市编码, const Q
     return url;
 }
 
-void 扫描(QStringView 页面, const 接收 &交给)
+std::optional<QString> &按序字段(天气字段 &f, int 序号)
 {
-    qsizetype 上个详情 = 0;
-    for (const 切项 &项 : 表) {
-        const QString 终 = 带引号(项.终);
+    std::optional<QString> *const 表[项数] = {
+        &f.weather, &f.winddirect, &f.windspeed, &f.windpower, &f.temp, &f.temphigh, &f.templow,
+        &f.空调指数.ivalue, &f.空调指数.detail, &f.运动指数.ivalue, &f.运动指数.detail,
+        &f.紫外线指数.ivalue, &f.紫外线指数.detail, &f.感冒指数.ivalue, &f.感冒指数.detail,
+        &f.穿衣指数.ivalue, &f.穿衣指数.detail,
+    };
+    if (序号 < 0 || 序号 >= 项数)
+        throw morvane::Failure(QStringLiteral("天气字段序号越界：%1").arg(序号));
+    return *表[序号];
+}
+
+const std::optional<QString> &按序字段(const 天气字段 &f, int 序号)
+{
+    return 按序字段(const_cast<天气字段 &>(f), 序号);
+}
+
+扫描结果 扫描(QStringView 页面)
+{
+    扫描结果 r;
+    qsizetype lastDetail = 0;
+    for (const 切项 &item : 表) {
+        const QString end = 带引号(item.终);
         标记扫描::切取结果 cut;
-        if (项.类 == 起点::上行详情) {
-            cut = 标记扫描::切取于(页面, 上个详情, 详情键.size() + 2, 终, 项.回退);
+        if (item.类 == 起点::上行详情) {
+            cut = 标记扫描::切取于(页面, lastDetail, 详情键.size() + 2, end, item.回退);
         } else {
-            const QString 始 = 带引号(项.名);
-            const qsizetype 跳过 = 始.size() + (项.类 == 起点::键 ? 2 : 名称后缀);
-            cut = 标记扫描::切取(页面, 始, 跳过, 终, 项.回退);
+            const QString start = 带引号(item.名);
+            const qsizetype skip = start.size() + (item.类 == 起点::键 ? 2 : 名称后缀);
+            cut = 标记扫描::切取(页面, start, skip, end, item.回退);
         }
-        QString 文字 = cut.取值();
-        if (项.温度)
-            文字 += QChar(0x2103); // ℃
-        交给(QString::fromUtf16(项.标签), 文字);
-        上个详情 = cut.结束标记位置;
+        if (!cut.成立()) {
+            r.失败 = QStringLiteral("页面内容无法解析");
+            break;
+        }
+        按序字段(r.字段, r.已取项数++) = cut.值;
+        lastDetail = cut.结束标记位置;
     }
+    r.字段.updatetime = 更新时间(页面);
+    return r;
 }
 
 } // namespace 天气页

@@ -1,13 +1,13 @@
 #pragma once
 
 // The weather service's answer and the scan that reads it: seventeen values
-// cut by fixed key markers, each handed on with the name of its label.
+// cut by fixed key markers, named as the answer names them.
 
 #include <QString>
 #include <QStringView>
 #include <QUrl>
 
-#include <functional>
+#include <optional>
 
 namespace 天气页 {
 
@@ -23,13 +23,55 @@ QUrl 服务地址(const QString &主机);
 // neither can add parameters of its own.
 QUrl 天气地址(const QUrl &服务地址, const QString &城市编码, const QString &密钥);
 
-// Takes each value as soon as it is cut: the object name of its label (天气,
-// 风向, ... 穿衣指数2) and its caption (the temperatures end in ℃).
-using 接收 = std::function<void(const QString &标签, const QString &文字)>;
+// One entry of the answer's index list: its level and its advice.
+struct 指数
+{
+    std::optional<QString> ivalue;
+    std::optional<QString> detail;
+    bool operator==(const 指数 &) const = default;
+};
 
-// The seventeen cuts, in order; each value goes to 交给 before the next cut
-// starts. The first cut that fails ends the scan with a failure, after the
-// values before it have been handed on. 交给 may throw as well.
-void 扫描(QStringView 页面, const 接收 &交给);
+// The values of one answer, as they stand between their quotes; a value the
+// scan did not reach is absent.
+struct 天气字段
+{
+    std::optional<QString> weather;
+    std::optional<QString> winddirect;
+    std::optional<QString> windspeed;
+    std::optional<QString> windpower;
+    std::optional<QString> temp;
+    std::optional<QString> temphigh;
+    std::optional<QString> templow;
+    // By iname; the air-conditioning index is the first entry of the list,
+    // whatever its name says.
+    指数 空调指数;
+    指数 运动指数;
+    指数 紫外线指数;
+    指数 感冒指数;
+    指数 穿衣指数;
+    // When the service made the answer ("2025-03-14 07:45:00"); absent when
+    // the answer does not say.
+    std::optional<QString> updatetime;
+
+    bool operator==(const 天气字段 &) const = default;
+};
+
+struct 扫描结果
+{
+    天气字段 字段;
+    int 已取项数 = 0;              // cuts that succeeded, in scan order
+    std::optional<QString> 失败;   // why the scan stopped before the seventeenth cut
+    bool 完整() const { return !失败; }
+};
+
+// The seventeen cuts, in order: weather, winddirect, windspeed, windpower,
+// temp, temphigh, templow, then ivalue and detail of the air-conditioning,
+// sport, ultraviolet, cold and dressing indices. The first cut that fails
+// ends the scan; the values cut before it are kept in the result.
+扫描结果 扫描(QStringView 页面);
+
+// The value of field 序号 (0 to 16, in scan order) in 字段.
+std::optional<QString> &按序字段(天气字段 &字段, int 序号);
+const std::optional<QString> &按序字段(const 天气字段 &字段, int 序号);
 
 } // namespace 天气页

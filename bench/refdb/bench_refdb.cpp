@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50;
 
     const QString cities = 连接数据库::城市代码库路径();
-    数据库准备::准备数据库(cities, 数据库准备::城市代码库); // the bundled copy
+    数据库准备::准备数据库(cities, 数据库准备::城市代码库, {}); // the bundled copy
 
     out << "what (median ms per call)" << Qt::endl;
     out << qSetFieldWidth(44) << Qt::left << "" << qSetFieldWidth(12) << Qt::right << "ours"
@@ -80,11 +80,11 @@ int main(int argc, char *argv[])
 
     QElapsedTimer first;
     first.start();
-    城市编码::查询城市编码(QStringLiteral("龙岗"));
+    城市编码::查询城市编码(QStringLiteral("龙岗"), {});
     const double firstMs = double(first.nsecsElapsed()) / 1e6;
 
-    const double lookup = 中位数(runs, [] { 城市编码::查询城市编码(QStringLiteral("龙岗")); });
-    const double lookupLast = 中位数(runs, [] { 城市编码::查询城市编码(QStringLiteral("忻城")); });
+    const double lookup = 中位数(runs, [] { 城市编码::查询城市编码(QStringLiteral("龙岗"), {}); });
+    const double lookupLast = 中位数(runs, [] { 城市编码::查询城市编码(QStringLiteral("忻城"), {}); });
     const QString exportCities = QStringLiteral("mdb-export %1 城市代码表 | grep ").arg(引号(cities));
     const double grepCities = 中位数(std::max(5, runs / 5), [&] { 外部(exportCities + QStringLiteral("'^\"龙岗\"'")); });
     行(QStringLiteral("city lookup, 3203 rows (龙岗)"), lookup, grepCities);
@@ -103,8 +103,8 @@ int main(int argc, char *argv[])
                           jetwriter::Value(QStringLiteral("第%1条：千里之行，始于足下。——老子").arg(i))});
     const QString sayings = 获取一言::名言库路径();
     jetwriter::writeDatabaseFile(sayings, jetwriter::buildDatabase(t, QDateTime::currentDateTime()));
-    获取一言::抽取(1); // checks the file once
-    const double draw = 中位数(std::max(5, runs / 5), [] { 获取一言::抽取(获取一言::抽取数字()); });
+    获取一言::抽取(1, {}); // checks the file once
+    const double draw = 中位数(std::max(5, runs / 5), [] { 获取一言::抽取(获取一言::抽取数字(), {}); });
     const double grepSayings = 中位数(5, [&] {
         外部(QStringLiteral("mdb-export %1 名言表 | grep '^54321,'").arg(引号(sayings)));
     });

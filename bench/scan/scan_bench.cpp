@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
         const QString text = weatherPage(chars);
         volatile qsizetype sink = 0;
         const double scan = best([&] {
-            天气页::扫描(text, [&](const QString &, const QString &value) { sink = sink + value.size(); });
+            sink = sink + 天气页::扫描(text).已取项数;
         });
         const double base = best([&] { sink = text.indexOf(u"\"weather\""); });
         if (chars == 1024 * 1024)

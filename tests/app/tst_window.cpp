@@ -2,12 +2,14 @@
 
 #include "testenv.h"
 
+#include "app/captions.h"
 #include "app/donation.h"
+#include "app/labels.h"
 #include "app/main_window.h"
+#include "app/message_box.h"
 #include "app/steps.h"
 #include "platform/datafolder.h"
 #include "platform/failure.h"
-#include "platform/messages.h"
 #include "platform/settings.h"
 #include "report/write.h"
 
@@ -33,13 +35,13 @@ class 消息记录
 public:
     消息记录()
     {
-        m_old = 平台::设置消息处理器([this](const QString &t, const QString &x, 平台::图标) { 列表.append({t, x}); });
+        m_old = 消息框::设置处理器([this](const QString &t, const QString &x, 消息框::图标) { 列表.append({t, x}); });
     }
-    ~消息记录() { 平台::设置消息处理器(m_old); }
+    ~消息记录() { 消息框::设置处理器(m_old); }
     QList<消息> 列表;
 
 private:
-    平台::消息处理器 m_old;
+    消息框::处理器 m_old;
 };
 
 QString 城市文件() { return 生成城市::城市文件路径(); }
@@ -47,6 +49,35 @@ QString 城市文件() { return 生成城市::城市文件路径(); }
 QString 窗口部件名(const QWidget *w)
 {
     return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+QLabel *标签(const QWidget &w, const QString &名称)
+{
+    return 测试::控件<QLabel>(w, 名称);
+}
+
+QLineEdit *城市框(const QWidget &w)
+{
+    return 测试::控件<QLineEdit>(w, QStringLiteral("城市s"));
+}
+
+QAbstractButton *按钮(const QWidget &w, const QString &名称)
+{
+    return 测试::控件<QAbstractButton>(w, 名称);
+}
+
+QString 状态栏(const QWidget &w)
+{
+    return 标签(w, QStringLiteral("状态"))->text();
+}
+
+// The window's state with one change.
+template<typename Change>
+void 改状态(主窗口 &w, Change change)
+{
+    早报状态 s = w.早报();
+    change(s);
+    w.设置早报(std::move(s));
 }
 
 } // namespace
@@ -161,45 +192,81 @@ private slots:
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QVERIFY(!w.isVisible());
         for (int i = 0; i < 10; ++i)
-            QCOMPARE(w.新闻链接(i), QString());
-        QCOMPARE(w.Label3->text(), QString());
+            QCOMPARE(w.早报().新闻链接(i), QString());
+        QCOMPARE(标签(w, "Label3")->text(), QString());
     }
 
     void controlArraysKeepTheirIndex()
     {
         主窗口 w;
-        QCOMPARE(w.Label2[4]->text(), QStringLiteral("空调指数："));
-        QCOMPARE(w.Label2[11]->text(), QStringLiteral("风力："));
-        QCOMPARE(w.新闻[2], w.新闻3);
+        QCOMPARE(标签(w, "Label2_4")->text(), QStringLiteral("空调指数："));
+        QCOMPARE(标签(w, "Label2_11")->text(), QStringLiteral("风力："));
         // lines divide the weather frame: Line2 splits the temperature and wind rows
-        QCOMPARE(w.Line1[1]->geometry(), QRect(0, 80, 408, 1));
-        QCOMPARE(w.Line2[0]->geometry(), QRect(136, 48, 1, 64));
-        QCOMPARE(w.Line21->geometry(), QRect(208, 8, 1, 40));
+        QCOMPARE(测试::控件<QFrame>(w, "Line1_1")->geometry(), QRect(0, 80, 408, 1));
+        QCOMPARE(测试::控件<QFrame>(w, "Line2_0")->geometry(), QRect(136, 48, 1, 64));
+        QCOMPARE(测试::控件<QFrame>(w, "Line21")->geometry(), QRect(208, 8, 1, 40));
         for (QFrame *line : w.findChildren<QFrame *>(QRegularExpression(QStringLiteral("^Line"))))
-            QCOMPARE(line->parentWidget(), w.天气框架);
+            QCOMPARE(line->parentWidget(), 测试::控件(w, "天气框架"));
     }
 
     void fonts()
     {
         主窗口 w;
-        QVERIFY(w.新闻1->font().underline());
-        QVERIFY(!w.新闻1->font().bold());
-        QCOMPARE(w.新闻1->font().pointSize(), 9);
-        QVERIFY(w.Command1->font().bold());
-        QCOMPARE(w.打赏->font().pointSizeF(), 10.5);
-        QVERIFY(w.打赏->font().bold() && w.打赏->font().underline());
-        QCOMPARE(w.打赏->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(w.天气->font().pointSize(), 9);
-        QVERIFY(!w.天气->font().underline());
+        QVERIFY(标签(w, "新闻1")->font().underline());
+        QVERIFY(!标签(w, "新闻1")->font().bold());
+        QCOMPARE(标签(w, "新闻1")->font().pointSize(), 9);
+        QVERIFY(按钮(w, "Command1")->font().bold());
+        QLabel *tip = 标签(w, "打赏");
+        QCOMPARE(tip->font().pointSizeF(), 10.5);
+        QVERIFY(tip->font().bold() && tip->font().underline());
+        QCOMPARE(tip->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(标签(w, "天气")->font().pointSize(), 9);
+        QVERIFY(!标签(w, "天气")->font().underline());
     }
 
     void linkIndexOutOfRangeFails()
     {
+        早报状态 s;
+        s.新闻[9].链接 = QStringLiteral("x");
+        QCOMPARE(s.新闻链接(9), QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, s.新闻链接(10));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, s.新闻链接(-1));
+    }
+
+    // Every caption comes from the state: the weather fields under their
+    // labels (temperatures with ℃), the headlines, the saying, the status.
+    void rendersTheState()
+    {
+        早报状态 s;
+        s.城市 = QStringLiteral("北京");
+        for (int i = 0; i < 10; ++i)
+            s.新闻[size_t(i)] = {QStringLiteral("标题%1").arg(i + 1), QStringLiteral("https://n.example/%1.html").arg(i)};
+        for (int i = 0; i < 天气页::项数; ++i)
+            天气页::按序字段(s.天气, i) = QStringLiteral("值%1").arg(i);
+        s.天气.windpower.reset(); // a field the answer did not give
+        s.每日一言 = QStringLiteral("一言 ");
+        s.状态消息 = QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
         主窗口 w;
-        w.新闻链接(9) = QStringLiteral("x");
-        QCOMPARE(w.新闻链接(9), QStringLiteral("x"));
-        QVERIFY_THROWS_EXCEPTION(morvane::Failure, w.新闻链接(10));
-        QVERIFY_THROWS_EXCEPTION(morvane::Failure, w.新闻链接(-1));
+        w.设置早报(s);
+        QCOMPARE(w.早报(), s);
+        QCOMPARE(城市框(w)->text(), QStringLiteral("北京"));
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(标签(w, QStringLiteral("新闻%1").arg(i + 1))->text(), QStringLiteral("标题%1").arg(i + 1));
+        const QString c(QChar(0x2103));
+        QCOMPARE(标签(w, "天气")->text(), QStringLiteral("值0"));
+        QCOMPARE(标签(w, "风向")->text(), QStringLiteral("值1"));
+        QCOMPARE(标签(w, "风力")->text(), QString());
+        QCOMPARE(标签(w, "平均气温")->text(), QStringLiteral("值4") + c);
+        QCOMPARE(标签(w, "最高气温")->text(), QStringLiteral("值5") + c);
+        QCOMPARE(标签(w, "最低气温")->text(), QStringLiteral("值6") + c);
+        QCOMPARE(标签(w, "空调指数1")->text(), QStringLiteral("值7"));
+        QCOMPARE(标签(w, "穿衣指数2")->text(), QStringLiteral("值16"));
+        QCOMPARE(标签(w, "每日一言")->text(), QStringLiteral("一言 "));
+        QCOMPARE(状态栏(w), QStringLiteral("甲；乙"));
+        QCOMPARE(标签(w, "状态")->toolTip(), QStringLiteral("甲；乙"));
+        // typing in the city box is the state's city
+        城市框(w)->setText(QStringLiteral("杭州"));
+        QCOMPARE(w.早报().城市, QStringLiteral("杭州"));
     }
 
     void tabOrderAndFirstFocus()
@@ -211,50 +278,52 @@ private slots:
                 focusable << child;
         QCOMPARE(focusable.size(), 4);
         QStringList order;
-        QWidget *next = w.城市s;
+        QWidget *next = 城市框(w);
         do {
             order << next->objectName();
             do
                 next = next->nextInFocusChain();
             while (!focusable.contains(next));
-        } while (next != w.城市s);
+        } while (next != 城市框(w));
         QCOMPARE(order, (QStringList{"城市s", "更新", "生成", "Command1"}));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.focusWidget(), w.城市s);
+        QCOMPARE(w.focusWidget(), 城市框(w));
     }
 
     void captionsReadBackAsSet()
     {
         主窗口 w;
         const QString text = QStringLiteral("A&B &&C <b>x</b>");
-        w.新闻1->setText(text);
-        QCOMPARE(w.新闻1->text(), text);
-        QCOMPARE(w.新闻1->buddy(), nullptr); // no mnemonic: the ampersand is shown
+        改状态(w, [&](早报状态 &s) { s.新闻[0].标题 = text; });
+        QCOMPARE(标签(w, "新闻1")->text(), text);
+        QCOMPARE(标签(w, "新闻1")->buddy(), nullptr); // no mnemonic: the ampersand is shown
     }
 
     void labelsKeepTheirSize()
     {
         主窗口 w;
         w.show();
-        const QRect before = w.穿衣指数2->geometry();
-        w.穿衣指数2->setText(QString(300, QChar(0x5929)));
+        const QRect before = 标签(w, "穿衣指数2")->geometry();
+        改状态(w, [](早报状态 &s) { s.天气.穿衣指数.detail = QString(300, QChar(0x5929)); });
         QCoreApplication::processEvents();
-        QCOMPARE(w.穿衣指数2->geometry(), before);
+        QCOMPARE(标签(w, "穿衣指数2")->text().size(), 300);
+        QCOMPARE(标签(w, "穿衣指数2")->geometry(), before);
     }
 
     void sayingGrowsByWholeLines()
     {
         主窗口 w;
-        const int line = w.每日一言->fontMetrics().height();
-        QCOMPARE(w.每日一言->height(), line);
-        w.每日一言->setText(QString(200, QChar(0x5B57)));
-        QCOMPARE(w.每日一言->width(), 345);
-        QVERIFY(w.每日一言->height() >= 3 * line);
-        QCOMPARE(w.每日一言->height(), w.每日一言->heightForWidth(345));
-        w.每日一言->setText(QString());
-        QCOMPARE(w.每日一言->height(), line);
-        QVERIFY(!w.每日一言->autoFillBackground());
+        QLabel *saying = 标签(w, "每日一言");
+        const int line = saying->fontMetrics().height();
+        QCOMPARE(saying->height(), line);
+        改状态(w, [](早报状态 &s) { s.每日一言 = QString(200, QChar(0x5B57)); });
+        QCOMPARE(saying->width(), 345);
+        QVERIFY(saying->height() >= 3 * line);
+        QCOMPARE(saying->height(), saying->heightForWidth(345));
+        改状态(w, [](早报状态 &s) { s.每日一言.clear(); });
+        QCOMPARE(saying->height(), line);
+        QVERIFY(!saying->autoFillBackground());
     }
 
     void sayingAtStartWithoutNetwork()
@@ -262,19 +331,19 @@ private slots:
         // No file host set: the bundled sayings serve the first start.
         主窗口 w;
         w.Form_Load();
-        QVERIFY(w.每日一言->text().size() > 1);
-        QVERIFY(w.每日一言->text().endsWith(QLatin1Char(' ')));
-        QVERIFY(!w.状态->text().contains(QStringLiteral("每日一言")));
+        QVERIFY(标签(w, "每日一言")->text().size() > 1);
+        QVERIFY(标签(w, "每日一言")->text().endsWith(QLatin1Char(' ')));
+        QVERIFY(!状态栏(w).contains(QStringLiteral("每日一言")));
     }
 
     void brokenSayingsDatabaseKeepsCaption()
     {
         测试::写入(平台::数据文件(QStringLiteral("名言警句.mdb")), "broken");
         主窗口 w;
-        w.每日一言->setText(QStringLiteral("旧的"));
+        改状态(w, [](早报状态 &s) { s.每日一言 = QStringLiteral("旧的"); });
         w.Form_Load();
-        QCOMPARE(w.每日一言->text(), QStringLiteral("旧的"));
-        QVERIFY(w.状态->text().contains(QStringLiteral("每日一言")));
+        QCOMPARE(标签(w, "每日一言")->text(), QStringLiteral("旧的"));
+        QVERIFY(状态栏(w).contains(QStringLiteral("每日一言")));
     }
 
     void enterInCityBoxDoesNothing()
@@ -283,9 +352,9 @@ private slots:
         w.Form_Load();
         const QByteArray before = 测试::读取(城市文件());
         w.show();
-        w.城市s->setText(QStringLiteral("福田"));
-        QTest::keyClick(w.城市s, Qt::Key_Return);
-        QTest::keyClick(w.城市s, Qt::Key_Enter);
+        城市框(w)->setText(QStringLiteral("福田"));
+        QTest::keyClick(城市框(w), Qt::Key_Return);
+        QTest::keyClick(城市框(w), Qt::Key_Enter);
         QCOMPARE(测试::读取(城市文件()), before);
     }
 
@@ -301,9 +370,9 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, status);
-        主窗口 w;
+        早报状态 s;
         bool after = false;
-        QVERIFY(!w.运行步骤([&] {
+        QVERIFY(!运行步骤(s, [&] {
             if (kind == 0)
                 throw morvane::Failure(QStringLiteral("没有网络"));
             if (kind == 1)
@@ -312,20 +381,22 @@ private slots:
             after = true;
         }));
         QVERIFY(!after);
-        QCOMPARE(w.状态->text(), status);
-        QVERIFY(w.运行步骤([] {}));
-        w.报告(QStringLiteral("第二"));
-        QCOMPARE(w.状态->text(), status + QStringLiteral("；第二"));
+        QCOMPARE(s.状态消息, QStringList{status});
+        QVERIFY(运行步骤(s, [] {}));
+        s.状态消息 << QStringLiteral("第二");
+        主窗口 w;
+        w.设置早报(s);
+        QCOMPARE(状态栏(w), status + QStringLiteral("；第二"));
     }
 
     // The city file.
 
     void firstStartWritesDefaultCity()
     {
-        主窗口 w;
-        生成城市::载入城市(GB18030);
+        早报状态 s;
+        生成城市::载入城市(s, GB18030);
         QCOMPARE(测试::读取(城市文件()), QByteArray::fromHex("C1FAB8DA0D0A"));
-        QCOMPARE(w.城市s->text(), QStringLiteral("龙岗"));
+        QCOMPARE(s.城市, QStringLiteral("龙岗"));
     }
 
     void cityFileIsRead_data()
@@ -343,9 +414,9 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, city);
         测试::写入(城市文件(), file);
-        主窗口 w;
-        生成城市::载入城市(GB18030);
-        QCOMPARE(w.城市s->text(), city);
+        早报状态 s;
+        生成城市::载入城市(s, GB18030);
+        QCOMPARE(s.城市, city);
         QCOMPARE(测试::读取(城市文件()), file); // an existing file is never rewritten on start
     }
 
@@ -360,24 +431,20 @@ private slots:
     {
         QFETCH(QString, city);
         QFETCH(QByteArray, file);
-        {
-            主窗口 w;
-            w.城市s->setText(city);
-            生成城市::保存城市(GB18030);
-            QCOMPARE(测试::读取(城市文件()), file);
-        }
-        主窗口 next;
-        生成城市::载入城市(GB18030);
-        QCOMPARE(next.城市s->text(), city);
+        生成城市::保存城市(city, GB18030);
+        QCOMPARE(测试::读取(城市文件()), file);
+        早报状态 next;
+        生成城市::载入城市(next, GB18030);
+        QCOMPARE(next.城市, city);
         QCOMPARE(测试::读取(城市文件()), file);
     }
 
     void saveKeepsOnlyTheFirstLine()
     {
         测试::写入(城市文件(), "a\r\nb\r\n");
-        主窗口 w;
-        生成城市::载入城市(GB18030);
-        生成城市::保存城市(GB18030);
+        早报状态 s;
+        生成城市::载入城市(s, GB18030);
+        生成城市::保存城市(s.城市, GB18030);
         QCOMPARE(测试::读取(城市文件()), QByteArray("a\r\n"));
     }
 
@@ -396,8 +463,8 @@ private slots:
             测试::写入(城市文件(), {});
         主窗口 w;
         w.Form_Load();
-        QCOMPARE(w.城市s->text(), QStringLiteral("龙岗"));
-        QVERIFY(w.状态->text().contains(QStringLiteral("默认城市")));
+        QCOMPARE(城市框(w)->text(), QStringLiteral("龙岗"));
+        QVERIFY(状态栏(w).contains(QStringLiteral("默认城市")));
         if (!folder)
             QCOMPARE(测试::读取(城市文件()), QByteArray());
     }
@@ -405,9 +472,7 @@ private slots:
     void unrepresentableCityIsNotSaved()
     {
         测试::写入(城市文件(), "old\r\n");
-        主窗口 w;
-        w.城市s->setText(QStringLiteral("龙岗"));
-        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 生成城市::保存城市(平台::代码页("ISO-8859-1")));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 生成城市::保存城市(QStringLiteral("龙岗"), 平台::代码页("ISO-8859-1")));
         QCOMPARE(测试::读取(城市文件()), QByteArray("old\r\n"));
     }
 
@@ -415,11 +480,11 @@ private slots:
     {
         主窗口 w;
         w.Form_Load();
-        w.城市s->setText(QStringLiteral("福田"));
-        QTest::mouseClick(w.更新, Qt::LeftButton);
+        城市框(w)->setText(QStringLiteral("福田"));
+        QTest::mouseClick(按钮(w, "更新"), Qt::LeftButton);
         QCOMPARE(测试::读取(城市文件()), 平台::代码页::系统().编码(u"福田\r\n").字节);
         // the save went through; the weather step then finds no source set
-        QCOMPARE(w.状态->text(), QStringLiteral("未设置天气来源"));
+        QCOMPARE(状态栏(w), QStringLiteral("未设置天气来源"));
     }
 
     void cityCannotBeWrittenGoesToStatusLine()
@@ -432,8 +497,8 @@ private slots:
         {
             主窗口 w;
             w.Form_Load();
-            QVERIFY(!w.状态->text().isEmpty());
-            QCOMPARE(w.城市s->text(), QStringLiteral("龙岗"));
+            QVERIFY(!状态栏(w).isEmpty());
+            QCOMPARE(城市框(w)->text(), QStringLiteral("龙岗"));
         }
         qputenv("XDG_DATA_HOME", xdg);
     }
@@ -454,9 +519,9 @@ private slots:
         消息记录 boxes;
         主窗口 w;
         w.Form_Load();
-        w.城市s->setText(QStringLiteral("南山"));
-        w.新闻2->setText(QStringLiteral("第二条"));
-        QTest::mouseClick(linked ? w.生成 : w.Command1, Qt::LeftButton);
+        城市框(w)->setText(QStringLiteral("南山"));
+        改状态(w, [](早报状态 &s) { s.新闻[1].标题 = QStringLiteral("第二条"); });
+        QTest::mouseClick(按钮(w, linked ? "生成" : "Command1"), Qt::LeftButton);
         const QString text = 平台::代码页::系统().解码(测试::读取(生成早报::早报路径()));
         QVERIFY(text.endsWith(QStringLiteral("\r\n")));
         const QStringList written = text.chopped(2).split(QStringLiteral("\r\n"));
@@ -473,7 +538,7 @@ private slots:
         消息记录 boxes;
         QVERIFY(QDir().mkpath(生成早报::早报路径())); // a folder in the way
         主窗口 w;
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QTest::mouseClick(按钮(w, "Command1"), Qt::LeftButton);
         QCOMPARE(boxes.列表.size(), 1);
         QVERIFY(boxes.列表[0].文本.contains(QStringLiteral("早报.txt")));
         QTest::qWait(200);
@@ -485,7 +550,7 @@ private slots:
         消息记录 boxes;
         测试::写入(平台::设置::文件路径(), "report_viewer=/nonexistent/viewer\n");
         主窗口 w;
-        QTest::mouseClick(w.生成, Qt::LeftButton);
+        QTest::mouseClick(按钮(w, "生成"), Qt::LeftButton);
         QCOMPARE(boxes.列表.size(), 1);
         QVERIFY(boxes.列表[0].文本.contains(QStringLiteral("/nonexistent/viewer")));
         QVERIFY(!测试::读取(生成早报::早报路径()).isEmpty());
@@ -494,10 +559,10 @@ private slots:
     void secondReportReplacesTheFirst()
     {
         主窗口 w;
-        w.新闻1->setText(QStringLiteral("甲"));
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
-        w.新闻1->setText(QStringLiteral("乙"));
-        QTest::mouseClick(w.生成, Qt::LeftButton);
+        改状态(w, [](早报状态 &s) { s.新闻[0].标题 = QStringLiteral("甲"); });
+        QTest::mouseClick(按钮(w, "Command1"), Qt::LeftButton);
+        改状态(w, [](早报状态 &s) { s.新闻[0].标题 = QStringLiteral("乙"); });
+        QTest::mouseClick(按钮(w, "生成"), Qt::LeftButton);
         const QString text = 平台::代码页::系统().解码(测试::读取(生成早报::早报路径()));
         QVERIFY(text.contains(QStringLiteral("\">乙</a>")));
         QVERIFY(!text.contains(QStringLiteral("甲")));
@@ -510,10 +575,10 @@ private slots:
     {
         主窗口 w;
         w.show();
-        QTest::mouseClick(w.打赏, Qt::LeftButton);
+        QTest::mouseClick(标签(w, "打赏"), Qt::LeftButton);
         QPointer<QWidget> first = w.赞赏窗口();
         QVERIFY(first);
-        QTest::mouseClick(w.打赏, Qt::LeftButton);
+        QTest::mouseClick(标签(w, "打赏"), Qt::LeftButton);
         QCOMPARE(w.赞赏窗口(), first.data());
         const QWidgetList tops = QApplication::topLevelWidgets();
         QCOMPARE(std::count_if(tops.begin(), tops.end(), [](QWidget *t) { return dynamic_cast<赞赏 *>(t); }), 1);
@@ -521,11 +586,11 @@ private slots:
         QCOMPARE(first->parentWidget(), nullptr);
         QVERIFY(!first->isModal());
         // the main window stays usable
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QTest::mouseClick(按钮(w, "Command1"), Qt::LeftButton);
         QTRY_VERIFY(QFile::exists(m_viewerLog));
         first->close();
         QTRY_VERIFY(!first); // closing discards it
-        QTest::mouseClick(w.打赏, Qt::LeftButton);
+        QTest::mouseClick(标签(w, "打赏"), Qt::LeftButton);
         QVERIFY(w.赞赏窗口());
         QVERIFY(w.赞赏窗口()->isVisible());
     }
@@ -536,22 +601,25 @@ private slots:
         QCOMPARE(d.windowTitle(), QStringLiteral("打赏作者"));
         QCOMPARE(d.size(), QSize(626, 383));
         QCOMPARE(d.minimumSize(), d.maximumSize());
-        QCOMPARE(d.Label1[2]->text(), QStringLiteral("如果您觉得本工具方便了您的工作，欢迎您理性打赏，打赏后不支持退款！"));
-        QCOMPARE(d.Label1[2]->geometry(), QRect(8, 16, 505, 17));
-        QCOMPARE(d.Label1[2]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QVERIFY(d.Label1[2]->font().underline());
-        QCOMPARE(d.Label1[0]->text(), QStringLiteral("微信扫一扫打赏"));
-        QCOMPARE(d.Label1[0]->geometry(), QRect(112, 360, 105, 17));
-        QCOMPARE(d.Label1[1]->text(), QStringLiteral("支付宝扫一扫打赏"));
-        QCOMPARE(d.Label1[1]->geometry(), QRect(416, 360, 121, 17));
-        for (QLabel *l : d.Label1) {
+        const std::array<QLabel *, 3> Label1 = {标签(d, "Label1_0"), 标签(d, "Label1_1"), 标签(d, "Label1_2")};
+        QCOMPARE(Label1[2]->text(), QStringLiteral("如果您觉得本工具方便了您的工作，欢迎您理性打赏，打赏后不支持退款！"));
+        QCOMPARE(Label1[2]->geometry(), QRect(8, 16, 505, 17));
+        QCOMPARE(Label1[2]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(Label1[2]->font().underline());
+        QCOMPARE(Label1[0]->text(), QStringLiteral("微信扫一扫打赏"));
+        QCOMPARE(Label1[0]->geometry(), QRect(112, 360, 105, 17));
+        QCOMPARE(Label1[1]->text(), QStringLiteral("支付宝扫一扫打赏"));
+        QCOMPARE(Label1[1]->geometry(), QRect(416, 360, 121, 17));
+        for (QLabel *l : Label1) {
             QVERIFY(l->font().bold());
             QCOMPARE(l->font().pointSizeF(), 10.5);
         }
-        QCOMPARE(d.Picture1->geometry(), QRect(8, 48, 305, 297));
-        QCOMPARE(d.Picture2->geometry(), QRect(320, 48, 297, 297));
+        QLabel *const Picture1 = 标签(d, "Picture1");
+        QLabel *const Picture2 = 标签(d, "Picture2");
+        QCOMPARE(Picture1->geometry(), QRect(8, 48, 305, 297));
+        QCOMPARE(Picture2->geometry(), QRect(320, 48, 297, 297));
         QVERIFY(!d.windowIcon().isNull());
-        for (QLabel *picture : {d.Picture1, d.Picture2}) {
+        for (QLabel *picture : {Picture1, Picture2}) {
             // shown at its own size from the top-left corner, clipped by the box
             QCOMPARE(picture->pixmap().size(), QSize(300, 300));
             QVERIFY(!picture->hasScaledContents());
@@ -566,7 +634,7 @@ private slots:
         // dialog is open, and end when the dialog closes.
         主窗口 w;
         w.show();
-        QTest::mouseClick(w.打赏, Qt::LeftButton);
+        QTest::mouseClick(标签(w, "打赏"), Qt::LeftButton);
         QPointer<QWidget> dialog = w.赞赏窗口();
         bool runningWithDialogOnly = false;
         bool gaveUp = false;

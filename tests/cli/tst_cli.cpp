@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "report/write.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -143,7 +144,7 @@ private slots:
         QVERIFY(!QFile::exists(m_viewerLog));
     }
 
-    // In one window: the report run, then the button on the captions it left.
+    // The report run's state, shown in a window: its buttons write the same bytes.
     void reportEqualsTheButton_data()
     {
         QTest::addColumn<bool>("linked");
@@ -165,17 +166,21 @@ private slots:
         if (!city.isEmpty())
             task.城市 = city;
         QStringList said;
-        主窗口 w;
-        QCOMPARE(命令行::运行早报(w, task, [&](const QString &line) { said << line; }), 命令行::成功);
+        早报状态 state;
+        QCOMPARE(命令行::运行早报(task, [&](const QString &line) { said << line; }, &state), 命令行::成功);
         QVERIFY2(都是警告(said), qPrintable(said.join(u'\n')));
-        QVERIFY(w.testAttribute(Qt::WA_DontShowOnScreen));
+        // no window was built
+        QCOMPARE(QApplication::topLevelWidgets().size(), 0);
         // the sources ran; the city given replaced the saved one and was not saved
-        QCOMPARE(w.新闻1->text(), 首条演示标题());
-        QCOMPARE(w.城市s->text(), city.isEmpty() ? QStringLiteral("福田") : city);
+        QCOMPARE(state.新闻[0].标题, 首条演示标题());
+        QCOMPARE(state.城市, city.isEmpty() ? QStringLiteral("福田") : city);
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市文件内容(QStringLiteral("福田")));
         QVERIFY(!QFile::exists(生成早报::早报路径()));
 
-        QTest::mouseClick(linked ? w.生成 : w.Command1, Qt::LeftButton);
+        主窗口 w;
+        w.设置早报(state);
+        QTest::mouseClick(测试::控件<QAbstractButton>(w, QString::fromUtf8(linked ? "生成" : "Command1")),
+                          Qt::LeftButton);
         const QByteArray written = 测试::读取(task.输出路径);
         QVERIFY(written.contains(首条演示标题().toUtf8()));
         QCOMPARE(written, 测试::读取(生成早报::早报路径()));

@@ -11,10 +11,10 @@
 #include "testenv.h"
 
 #include "app/main_window.h"
+#include "app/message_box.h"
 #include "app/steps.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
-#include "platform/messages.h"
 #include "platform/settings.h"
 #include "report/write.h"
 
@@ -125,13 +125,13 @@ class 消息记录
 public:
     消息记录()
     {
-        m_old = 平台::设置消息处理器([this](const QString &, const QString &x, 平台::图标) { 列表 << x; });
+        m_old = 消息框::设置处理器([this](const QString &, const QString &x, 消息框::图标) { 列表 << x; });
     }
-    ~消息记录() { 平台::设置消息处理器(m_old); }
+    ~消息记录() { 消息框::设置处理器(m_old); }
     QStringList 列表;
 
 private:
-    平台::消息处理器 m_old;
+    消息框::处理器 m_old;
 };
 
 QByteArray 城市行(const QString &城市)
@@ -207,19 +207,19 @@ private slots:
         消息记录 boxes;
         主窗口 w;
         w.Form_Load();
-        QCOMPARE(w.城市s->text(), QStringLiteral("福田"));
+        QCOMPARE(测试::控件<QLineEdit>(w, QStringLiteral("城市s"))->text(), QStringLiteral("福田"));
         if (folderReadOnly) // the bundled sayings cannot be put there either
-            QVERIFY2(w.状态消息().contains(QStringLiteral("每日一言：无法保存 名言警句.mdb")),
-                     qPrintable(w.状态->text()));
+            QVERIFY2(w.早报().状态消息.contains(QStringLiteral("每日一言：无法保存 名言警句.mdb")),
+                     qPrintable(测试::控件<QLabel>(w, QStringLiteral("状态"))->text()));
 
-        w.城市s->setText(QStringLiteral("南山"));
-        QTest::mouseClick(w.更新, Qt::LeftButton);
+        测试::控件<QLineEdit>(w, QStringLiteral("城市s"))->setText(QStringLiteral("南山"));
+        QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("更新")), Qt::LeftButton);
         // the save failed, naming the file; the weather was not asked
-        QCOMPARE(w.状态消息().size(), 1);
-        QVERIFY2(w.状态消息()[0].startsWith(QStringLiteral("无法写入 ") + 生成城市::城市文件路径() + u'：'),
-                 qPrintable(w.状态->text()));
+        QCOMPARE(w.早报().状态消息.size(), 1);
+        QVERIFY2(w.早报().状态消息[0].startsWith(QStringLiteral("无法写入 ") + 生成城市::城市文件路径() + u'：'),
+                 qPrintable(测试::控件<QLabel>(w, QStringLiteral("状态"))->text()));
 
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(boxes.列表.size(), 1);
         QVERIFY2(boxes.列表[0].startsWith(QStringLiteral("无法写入 ") + 生成早报::早报路径() + u'：'),
                  qPrintable(boxes.列表[0]));
@@ -227,8 +227,10 @@ private slots:
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市行(QStringLiteral("福田")));
         QCOMPARE(测试::读取(生成早报::早报路径()), QByteArray("the old report\r\n"));
         QStringList after = 文件夹内容(folder);
-        if (!folderReadOnly)
+        if (!folderReadOnly) {
             after.removeOne(QStringLiteral("名言警句.mdb")); // the bundled copy, put there by the start
+            after.removeOne(QStringLiteral(".数据库检查"));   // and the kept verdict of its check
+        }
         QCOMPARE(after, before);
         QTest::qWait(200);
         QVERIFY(!QFile::exists(m_viewerLog));
@@ -275,8 +277,10 @@ private slots:
                  qPrintable(r.错误行().join(u'\n')));
         QCOMPARE(测试::读取(target), QByteArray("the old report\r\n"));
         QStringList after = 文件夹内容(folder);
-        if (!folderReadOnly)
+        if (!folderReadOnly) {
             after.removeOne(QStringLiteral("名言警句.mdb")); // the bundled copy, put there by the start
+            after.removeOne(QStringLiteral(".数据库检查"));   // and the kept verdict of its check
+        }
         QCOMPARE(after, before);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The kept verdicts of the database check, a hidden file of the data folder.
+const QString 检查记录 = QStringLiteral(".数据库检查");
+
 // Starts the program and kills it (SIGKILL) after 微秒; whether it had
 // ended by itself first.
 bool 运行并杀死(QProcess &p, const QString &程序, const QStringList &参数, qint64 微秒)
@@ -145,8 +148,9 @@ private slots:
                 reportLeft.insert(name);
             }
             for (const QString &name : 其余文件(平台::数据文件夹(), {QStringLiteral("设置.ini"), QStringLiteral("城市.txt"),
-                                                                     QStringLiteral("名言警句.mdb")})) {
-                QVERIFY2(临时名(name, QStringLiteral(".名言警句.mdb")) || 临时名(name, QStringLiteral("城市.txt")),
+                                                                     QStringLiteral("名言警句.mdb"), 检查记录})) {
+                QVERIFY2(临时名(name, QStringLiteral(".名言警句.mdb")) || 临时名(name, QStringLiteral("城市.txt"))
+                             || 临时名(name, 检查记录),
                          qPrintable(when + QStringLiteral(": ") + name));
                 dataLeft.insert(name);
             }
@@ -168,7 +172,12 @@ private slots:
         last.start(QStringLiteral(MORVANE_PROGRAM), args);
         QVERIFY(last.waitForFinished(60000));
         QCOMPARE(last.exitCode(), 0);
-        QCOMPARE(隐藏文件(平台::数据文件夹()), QStringList());
+        // What stays is the kept verdict of the database check (and, where
+        // files are not written unnamed first, its passing names, like the
+        // city file's).
+        QStringList hidden = 隐藏文件(平台::数据文件夹());
+        hidden.removeIf([&](const QString &name) { return 临时名(name, 检查记录); });
+        QCOMPARE(hidden, QStringList{检查记录});
     }
 
     // Saves in a loop, killed at random moments: the file holds one whole

@@ -7,14 +7,15 @@
 #include "testenv.h"
 
 #include "app/main_window.h"
+#include "app/message_box.h"
 #include "app/steps.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
-#include "platform/messages.h"
 #include "report/write.h"
 #include "sources/news_page.h"
 
 #include <QDirIterator>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
@@ -229,8 +230,8 @@ private slots:
         QVERIFY2(sources.准备(), qPrintable(sources.错误()));
 
         QStringList shown;
-        const auto oldHandler = 平台::设置消息处理器(
-            [&](const QString &, const QString &text, 平台::图标) { shown << text; });
+        const auto oldHandler = 消息框::设置处理器(
+            [&](const QString &, const QString &text, 消息框::图标) { shown << text; });
         主窗口 w;
         // The window is on screen before the start (as after "更新"), with a
         // corner that asks to be painted again and again.
@@ -248,9 +249,9 @@ private slots:
         w.Form_Load();
         const qint64 took = clock.elapsed();
         tick.stop();
-        平台::设置消息处理器(oldHandler);
+        消息框::设置处理器(oldHandler);
 
-        QCOMPARE(w.状态消息(), status);
+        QCOMPARE(w.早报().状态消息, status);
         QCOMPARE(shown, boxes);
         QVERIFY(w.isVisible());
         if (const int stalls = sources.停顿次数()) {
@@ -262,15 +263,15 @@ private slots:
         }
 
         // The other sources did their part.
-        QCOMPARE(w.新闻1->text().isEmpty(), source == u"news");
-        QCOMPARE(w.风向->text().isEmpty(), source != u"news");
-        QCOMPARE(w.每日一言->text().isEmpty(), source == u"files");
+        QCOMPARE(测试::控件<QLabel>(w, QStringLiteral("新闻1"))->text().isEmpty(), source == u"news");
+        QCOMPARE(测试::控件<QLabel>(w, QStringLiteral("风向"))->text().isEmpty(), source != u"news");
+        QCOMPARE(测试::控件<QLabel>(w, QStringLiteral("每日一言"))->text().isEmpty(), source == u"files");
         // The city file of a first start, and no database that failed, nor
         // any half-written file.
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市文件(QStringLiteral("龙岗")));
         const QStringList expected = source == u"files"
                                          ? QStringList{"城市.txt", "设置.ini"}
-                                         : QStringList{"名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+                                         : QStringList{".数据库检查", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
         QCOMPARE(数据文件夹内容(), expected);
     }
 

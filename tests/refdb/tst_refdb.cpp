@@ -7,6 +7,7 @@
 #include "jetwriter/mdbfile.h"
 #include "platform/datafolder.h"
 #include "platform/failure.h"
+#include "platform/settings.h"
 #include "refdb/lookup.h"
 #include "refdb/mdb_guard.h"
 #include "refdb/mdb_reader.h"
@@ -26,6 +27,16 @@ using jetwriter::Value;
 namespace {
 
 const QDateTime 创建时间(QDate(2026, 1, 2), QTime(3, 4, 5));
+
+// Where missing databases come from, as a start sets it up from the test's
+// 设置.ini: its files_host, through a client with its time limit and CA.
+数据库准备::下载来源 来源()
+{
+    const 平台::设置 settings = 平台::设置::读取();
+    auto client = std::make_shared<页面获取::客户端>();
+    client->设定({settings.timeout_s, settings.ca_file});
+    return {settings.files_host, [client](const 页面获取::请求 &r) { return client->获取(r); }};
+}
 
 // Writes a one-table database and returns its path.
 QString 写库(const QString &文件名, const QString &表, const QList<jetwriter::ColumnSpec> &列,
@@ -66,6 +77,17 @@ QString 名言库(int 行数, const std::function<Value(int)> &名言 = {})
                 std::move(rows));
 }
 
+// A sayings table of the given (序号, 名言) rows; a null 序号 is Value().
+QString 名言库(const std::vector<std::pair<Value, const char *>> &行)
+{
+    std::vector<jetwriter::Row> rows;
+    for (const auto &[serial, saying] : 行)
+        rows.push_back({serial, 文(saying)});
+    return 写库(QStringLiteral("sayings.mdb"), QStringLiteral("名言表"),
+                {{QStringLiteral("序号"), ColumnType::Long, false}, {QStringLiteral("名言"), ColumnType::Text, false}},
+                std::move(rows));
+}
+
 std::optional<QVariantList> 查(const QString &path, const QString &城市)
 {
     mdb::Database db(path);
@@ -98,16 +120,9 @@ enum class 改动 {
     长整数只有两字节, // the long column's stored size says 2 bytes
 };
 
-// A three-column table (数 long, 文 text, 尾 text) of two rows, changed.
-QString 改过的库(改动 how)
+// The bytes of a file our writer made, changed; the same size.
+QByteArray 改(QByteArray bytes, 改动 how)
 {
-    const QString path = 写库(QStringLiteral("changed.mdb"), QStringLiteral("表"),
-                              {{QStringLiteral("数"), ColumnType::Long, false},
-                               {QStringLiteral("文"), ColumnType::Text, false},
-                               {QStringLiteral("尾"), ColumnType::Text, true}},
-                              {{Value(qint32(7)), Value(QStringLiteral("甲")), Value(QStringLiteral("乙"))},
-                               {Value(qint32(8)), Value(), Value(QString())}});
-    QByteArray bytes = 测试::读取(path);
     switch (how) {
     case 改动::无:
         break;
@@ -134,9 +149,77 @@ QString 改过的库(改动 how)
         break;
     }
     }
-    测试::写入(path, bytes);
+    return bytes;
+}
+
+// A three-column table (数 long, 文 text, 尾 text) of two rows, changed.
+QString 改过的库(改动 how)
+{
+    const QString path = 写库(QStringLiteral("changed.mdb"), QStringLiteral("表"),
+                              {{QStringLiteral("数"), ColumnType::Long, false},
+                               {QStringLiteral("文"), ColumnType::Text, false},
+                               {QStringLiteral("尾"), ColumnType::Text, true}},
+                              {{Value(qint32(7)), Value(QStringLiteral("甲")), Value(QStringLiteral("乙"))},
+                               {Value(qint32(8)), Value(), Value(QString())}});
+    测试::写入(path, 改(测试::读取(path), how));
     return path;
 }
+const QStringList 改过的库列{QStringLiteral("数"), QStringLiteral("文"), QStringLiteral("尾")};
+
+// A stand-in for the checker program, for as long as it lives: it notes the
+// file of each call, then runs the real checker.
+class 记录的检查程序
+{
+public:
+    记录的检查程序()
+    {
+        const QString real = 数据库检查::检查程序();
+        if (real.isEmpty())
+            qFatal("no checker program");
+        测试::写入(m_script, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexec '%2' \"$@\"\n")
+                                 .arg(m_log, real)
+                                 .toUtf8());
+        QFile::setPermissions(m_script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("MORVANE_MDBCHECK", m_script.toLocal8Bit());
+    }
+    ~记录的检查程序() { qunsetenv("MORVANE_MDBCHECK"); }
+    记录的检查程序(const 记录的检查程序 &) = delete;
+    记录的检查程序 &operator=(const 记录的检查程序 &) = delete;
+
+    int 次数() const { return int(测试::读取(m_log).count('\n')); }
+
+private:
+    QTemporaryDir m_dir;
+    const QString m_script = m_dir.filePath(QStringLiteral("mdbcheck"));
+    const QString m_log = m_dir.filePath(QStringLiteral("calls"));
+};
+
+// 确认可读 in a process of its own (refdb_check_once): whether the file passed.
+bool 另一进程确认(const QString &路径, const QString &表, const QStringList &列)
+{
+    const 测试::运行结果 r = 测试::运行程序(QStringLiteral(MORVANE_CHECK_ONCE), QStringList{路径, 表} + 列);
+    if (r.退出码 != 0 && r.退出码 != 1)
+        qFatal("refdb_check_once: %s", r.错误.constData());
+    return r.退出码 == 0;
+}
+
+bool 本进程确认(const QString &路径, const QString &表, const QStringList &列)
+{
+    try {
+        数据库检查::确认可读(路径, 表, 列);
+        return true;
+    } catch (const morvane::Failure &) {
+        return false;
+    }
+}
+
+void 设修改时间(const QString &路径, const QDateTime &时间)
+{
+    QFile f(路径);
+    if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(时间, QFileDevice::FileModificationTime))
+        qFatal("cannot set the modification time");
+}
+
 
 } // namespace
 
@@ -363,6 +446,136 @@ private slots:
                                  数据库检查::确认可读(path, QStringLiteral("名言表"), {QStringLiteral("作者")}));
     }
 
+    // Kept verdicts: a file the checker passed is not checked again, not even
+    // by a later run, until it changes.
+
+    void keptVerdictOutlivesTheProcess()
+    {
+        记录的检查程序 checker;
+        const QString path = 名言库(3);
+        const QString table = QStringLiteral("名言表");
+        const QStringList columns{QStringLiteral("序号"), QStringLiteral("名言")};
+        QVERIFY(另一进程确认(path, table, columns));
+        QCOMPARE(checker.次数(), 1);
+        QVERIFY(另一进程确认(path, table, columns));
+        QCOMPARE(checker.次数(), 1);
+        QVERIFY(本进程确认(path, table, columns));
+        QCOMPARE(checker.次数(), 1);
+        // other columns of the same file are a check of their own
+        QVERIFY(另一进程确认(path, table, {QStringLiteral("序号")}));
+        QCOMPARE(checker.次数(), 2);
+        // forgetting forgets the kept verdicts too
+        数据库检查::忘记();
+        QVERIFY(!QFile::exists(数据库检查::记录文件路径()));
+        QVERIFY(另一进程确认(path, table, columns));
+        QCOMPARE(checker.次数(), 3);
+    }
+
+    // A file that passed, then changed in place with its size and modification
+    // time as before: only its change time and content tell. It is checked
+    // again and refused, by this run (remembered verdict) and by the next one
+    // (kept verdict).
+    void changedInPlaceIsCheckedAgain_data()
+    {
+        QTest::addColumn<bool>("sameProcess");
+        QTest::newRow("the same run") << true;
+        QTest::newRow("a later run") << false;
+    }
+    void changedInPlaceIsCheckedAgain()
+    {
+        QFETCH(bool, sameProcess);
+        记录的检查程序 checker;
+        const QString path = 改过的库(改动::无);
+        const auto check = [&] {
+            return sameProcess ? 本进程确认(path, QStringLiteral("表"), 改过的库列)
+                               : 另一进程确认(path, QStringLiteral("表"), 改过的库列);
+        };
+        const QDateTime whole(QDate(2026, 3, 4), QTime(5, 6, 7)); // no fraction: set back exactly
+        设修改时间(path, whole);
+        QVERIFY(check());
+        QCOMPARE(checker.次数(), 1);
+        const QFileInfo before(path);
+
+        QTest::qSleep(50); // a later change time also where file times are coarse
+        测试::写入(path, 改(测试::读取(path), 改动::长整数只有两字节)); // same file, same size
+        设修改时间(path, whole);
+        const QFileInfo after(path);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), before.lastModified());
+
+        QVERIFY(!check());
+        QCOMPARE(checker.次数(), 2);
+        QVERIFY(!check()); // a refusal is not kept
+        QCOMPARE(checker.次数(), 3);
+    }
+
+    void damagedVerdictFileIsIgnored_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("keptAfter"); // whether the file can be written again
+        QTest::newRow("not JSON") << "garbage" << true;
+        QTest::newRow("empty") << "empty" << true;
+        QTest::newRow("cut short") << "cut" << true;
+        QTest::newRow("another format") << "format" << true;
+        QTest::newRow("a size that is no number") << "size" << true;
+        QTest::newRow("a folder in its place") << "folder" << false;
+    }
+    void damagedVerdictFileIsIgnored()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, keptAfter);
+        记录的检查程序 checker;
+        const QString path = 名言库(3);
+        const QString table = QStringLiteral("名言表");
+        const QStringList columns{QStringLiteral("序号"), QStringLiteral("名言")};
+        QVERIFY(另一进程确认(path, table, columns));
+        const QString kept = 数据库检查::记录文件路径();
+        const QByteArray good = 测试::读取(kept);
+        QVERIFY(good.contains(path.toUtf8()));
+
+        QByteArray bad = good;
+        if (how == u"garbage")
+            bad = QByteArray("\x00\x01{[\"", 5);
+        else if (how == u"empty")
+            bad.clear();
+        else if (how == u"cut")
+            bad.chop(good.size() / 2);
+        else if (how == u"format")
+            bad.replace("\"格式\":1", "\"格式\":2");
+        else if (how == u"size")
+            bad.replace("\"大小\":\"", "\"大小\":\"x");
+        QVERIFY(how == u"folder" || how == u"empty" || bad != good);
+        QFile::remove(kept);
+        if (how == u"folder")
+            QVERIFY(QDir().mkpath(kept));
+        else
+            测试::写入(kept, bad);
+
+        QVERIFY(另一进程确认(path, table, columns)); // checked again, and passes
+        QCOMPARE(checker.次数(), 2);
+        QVERIFY(另一进程确认(path, table, columns));
+        QCOMPARE(checker.次数(), keptAfter ? 2 : 3);
+        if (keptAfter)
+            QCOMPARE(测试::读取(kept), good); // written anew
+    }
+
+    void damagedFileNeverPassesOnAKeptVerdict()
+    {
+        // A kept verdict for a good file; then another file, refused by the
+        // checker, takes its name: other file number, other change time.
+        记录的检查程序 checker;
+        const QString path = 改过的库(改动::无);
+        QVERIFY(另一进程确认(path, QStringLiteral("表"), 改过的库列));
+        const QByteArray damaged = 改(测试::读取(path), 改动::长整数只有两字节);
+        const QString other = path + QStringLiteral(".new");
+        测试::写入(other, damaged);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(other, path));
+        QVERIFY(!另一进程确认(path, QStringLiteral("表"), 改过的库列));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 数据库检查::确认可读(path, QStringLiteral("表"), 改过的库列));
+        QCOMPARE(checker.次数(), 3);
+    }
+
     // The city lookup.
 
     void cityLookup_data()
@@ -407,6 +620,42 @@ private slots:
             QCOMPARE(城市编码::编码文本(row->value(1)), code);
     }
 
+    // A NULL 城市 is no name at all: not even the empty name matches it.
+    void nullCityNeverMatches_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("emptyTextRow"); // a row whose 城市 is the empty text, after the NULL ones
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty name, NULL rows only") << QString() << false << false << QString();
+        QTest::newRow("empty name finds the empty text, not NULL") << QString() << true << true << QStringLiteral("2");
+        QTest::newRow("a name after NULL rows") << QStringLiteral("北京") << false << true << QStringLiteral("101010100");
+    }
+    void nullCityNeverMatches()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, emptyTextRow);
+        QFETCH(bool, found);
+        QFETCH(QString, code);
+        std::vector<jetwriter::Row> rows{{Value(), 文("1"), 文("空")}, {Value(), Value(), Value()}};
+        if (emptyTextRow)
+            rows.push_back({文(""), 文("2"), Value()});
+        rows.push_back({文("北京"), 文("101010100"), 文("北京市")});
+        const QString path = 城市库(std::move(rows));
+        const auto row = 查(path, name);
+        QCOMPARE(row.has_value(), found);
+        if (found)
+            QCOMPARE(城市编码::编码文本(row->value(1)), code);
+
+        // the whole lookup, from the data folder: no row (the window then says
+        // the city is not supported), never the NULL row's code
+        测试::写入(连接数据库::城市代码库路径(), 测试::读取(path));
+        const auto r = 城市编码::查询城市编码(name, 来源());
+        QCOMPARE(r.类(), found ? 城市编码::查询结果::类别::编码 : 城市编码::查询结果::类别::无行);
+        if (found)
+            QCOMPARE(r.文本(), code);
+    }
+
     void codeText_data()
     {
         QTest::addColumn<QVariant>("field");
@@ -425,26 +674,26 @@ private slots:
 
     void noRowFailsWhenRead()
     {
-        const auto none = 城市编码::编码结果::无行();
+        const auto none = 城市编码::查询结果::无行();
         QVERIFY_THROWS_EXCEPTION(morvane::Failure, none.文本());
-        QCOMPARE(城市编码::编码结果::空(QStringLiteral("x")).文本(), QString());
+        QCOMPARE(城市编码::查询结果::空(QStringLiteral("x")).文本(), QString());
     }
 
     void lookupWithBundledDatabase()
     {
         // No file host set: the program's own copy is put in the data folder.
-        const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"));
-        QCOMPARE(r.类(), 城市编码::编码结果::类别::编码);
+        const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"), 来源());
+        QCOMPARE(r.类(), 城市编码::查询结果::类别::编码);
         QCOMPARE(r.文本(), QStringLiteral("101280606"));
         QCOMPARE(测试::读取(连接数据库::城市代码库路径()), 测试::读取(测试::构建文件(QStringLiteral("data/城市代码.mdb"))));
-        QCOMPARE(城市编码::查询城市编码(QStringLiteral("不存在的地方")).类(), 城市编码::编码结果::类别::无行);
+        QCOMPARE(城市编码::查询城市编码(QStringLiteral("不存在的地方"), 来源()).类(), 城市编码::查询结果::类别::无行);
     }
 
     void unreadableDatabaseGivesEmpty()
     {
         测试::写入(连接数据库::城市代码库路径(), "not a database");
-        const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"));
-        QCOMPARE(r.类(), 城市编码::编码结果::类别::空);
+        const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"), 来源());
+        QCOMPARE(r.类(), 城市编码::查询结果::类别::空);
         QCOMPARE(r.文本(), QString());
         QVERIFY(!r.原因().isEmpty());
         QCOMPARE(测试::读取(连接数据库::城市代码库路径()), QByteArray("not a database")); // never replaced
@@ -471,13 +720,15 @@ private slots:
         server.写入设置();
         const QString path = 获取一言::名言库路径();
         const QString served = QStringLiteral("/dorn/名言警句.mdb");
-        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QCOMPARE(server.次数(served), 1);
         QCOMPARE(测试::读取(path), 测试::读取(测试::构建文件(QStringLiteral("demo/dorn/名言警句.mdb"))));
-        QVERIFY(获取一言::抽取(3).endsWith(QLatin1Char(' ')));
-        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QVERIFY(获取一言::抽取(3, 来源()).endsWith(QLatin1Char(' ')));
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QCOMPARE(server.次数(served), 1); // an existing file is never fetched again
-        QCOMPARE(QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers
+        // no leftovers: the database, the settings and the kept verdict of its check
+        QCOMPARE(QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{".数据库检查", "名言警句.mdb", "设置.ini"}));
     }
 
     void badDownloadsLeaveNoFile_data()
@@ -510,11 +761,11 @@ private slots:
         const QString served = QStringLiteral("/dorn/名言警句.mdb");
         server.设置行为(served, 测试::来源服务器::行为(behaviour), status);
         const QString path = 获取一言::名言库路径();
-        QVERIFY(!数据库准备::准备数据库(path, 数据库准备::名言库).isEmpty());
+        QVERIFY(!数据库准备::准备数据库(path, 数据库准备::名言库, 来源()).isEmpty());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden), QStringList{"设置.ini"});
         try {
-            获取一言::抽取(1);
+            获取一言::抽取(1, 来源());
             QFAIL("a saying without a database");
         } catch (const morvane::Failure &f) {
             QVERIFY(f.message().startsWith(QStringLiteral("每日一言：")));
@@ -525,7 +776,7 @@ private slots:
                        测试::读取(测试::构建文件(QStringLiteral("demo/dorn/名言警句.mdb"))));
         server.设置行为(served, 测试::来源服务器::行为::正常);
         const int before = server.次数(served);
-        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QCOMPARE(server.次数(served), before + 1);
         QVERIFY(QFile::exists(path));
     }
@@ -538,9 +789,9 @@ private slots:
         测试::来源服务器 server(root);
         QVERIFY2(server.已启动(), qPrintable(server.错误()));
         server.写入设置();
-        QVERIFY(!数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库).isEmpty());
+        QVERIFY(!数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库, 来源()).isEmpty());
         QVERIFY(!QFile::exists(连接数据库::城市代码库路径()));
-        QCOMPARE(城市编码::查询城市编码(QStringLiteral("龙岗")).类(), 城市编码::编码结果::类别::空);
+        QCOMPARE(城市编码::查询城市编码(QStringLiteral("龙岗"), 来源()).类(), 城市编码::查询结果::类别::空);
     }
 
     // A run killed while it checked a download leaves the file under its
@@ -567,7 +818,7 @@ private slots:
         QFETCH(bool, removed);
         const QString path = 获取一言::名言库路径();
         if (databaseThere)
-            QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+            QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         const QString leftover = 平台::数据文件(name);
         测试::写入(leftover, 测试::读取(测试::构建文件(QStringLiteral("data/名言警句.mdb"))));
         {
@@ -575,7 +826,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
         }
-        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QVERIFY(QFile::exists(path));
         QCOMPARE(QFile::exists(leftover), !removed);
     }
@@ -583,9 +834,9 @@ private slots:
     void bundledCopyWithoutFileHost()
     {
         const QString path = 获取一言::名言库路径();
-        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库), QString());
+        QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QCOMPARE(测试::读取(path), 测试::读取(测试::构建文件(QStringLiteral("data/名言警句.mdb"))));
-        QVERIFY(获取一言::抽取(9).endsWith(QLatin1Char(' ')));
+        QVERIFY(获取一言::抽取(9, 来源()).endsWith(QLatin1Char(' ')));
     }
 
     // The saying.
@@ -642,6 +893,61 @@ private slots:
     void nullSayingIsABlank()
     {
         QCOMPARE(抽(名言库(1, [](int) { return Value(); }), 3), std::optional<QString>(QStringLiteral(" ")));
+    }
+
+    void nullSerialWinsForEveryNumber()
+    {
+        // The first row whose 序号 is NULL comes first whatever N is: its key
+        // sorts below every number's.
+        const QString path = 名言库({{Value(qint32(3)), "甲"},
+                                     {Value(), "乙"},
+                                     {Value(qint32(8)), "丙"},
+                                     {Value(), "丁"},
+                                     {Value(qint32(-5)), "戊"}});
+        for (int N : {1, 2, 17, 4999, 5000, 9999, 10000})
+            QCOMPARE(抽(path, N), std::optional<QString>(QStringLiteral("乙 ")));
+    }
+
+    void equalSerialsEarlierRowWins()
+    {
+        // 先 and 后 have the same key for every N; 后 never wins, 先 wins
+        // whenever its key is below 中's.
+        const QString path = 名言库({{Value(qint32(7)), "先"}, {Value(qint32(3)), "中"}, {Value(qint32(7)), "后"}});
+        mdb::Database db(path);
+        int first = 0, middle = 0;
+        for (int N = 1; N <= 10000; ++N) {
+            mdb::Table t = db.table(QStringLiteral("名言表"));
+            const QString got = *获取一言::按数字选取(t, N);
+            QVERIFY2(got != QStringLiteral("后 "), qPrintable(QString::number(N)));
+            const bool 先小 = 获取一言::随机键(-7 * qint64(N)) < 获取一言::随机键(-3 * qint64(N));
+            QCOMPARE(got, 先小 ? QStringLiteral("先 ") : QStringLiteral("中 "));
+            ++(先小 ? first : middle);
+        }
+        QVERIFY(first > 4000 && middle > 4000);
+    }
+
+    // The key function decides which saying a day shows; these values pin it,
+    // so changing it is a decision and not an accident.
+    void knownNumbersKnownSayings_data()
+    {
+        QTest::addColumn<int>("N");
+        QTest::addColumn<QString>("saying");
+        QTest::newRow("1") << 1 << QStringLiteral("名言5 ");
+        QTest::newRow("1234") << 1234 << QStringLiteral("名言2 ");
+        QTest::newRow("10000") << 10000 << QStringLiteral("名言3 ");
+    }
+    void knownNumbersKnownSayings()
+    {
+        QFETCH(int, N);
+        QFETCH(QString, saying);
+        QCOMPARE(抽(名言库(10), N), std::optional<QString>(saying));
+    }
+
+    void knownKeys()
+    {
+        QCOMPARE(获取一言::随机键(qint64(-5)), 0.08865044484243612);
+        QCOMPARE(获取一言::随机键(qint64(-2468)), 0.18990771306160592);
+        QCOMPARE(获取一言::随机键(-30000.0), 0.005672994238554496);
     }
 
     void drawnNumbersInRange()

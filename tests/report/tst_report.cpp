@@ -141,14 +141,129 @@ private slots:
         QCOMPARE(lines[6], lines[7]); // the two asterisk lines meet
     }
 
-    void titlesAndLinksUnescaped()
+    // CR, LF and NUL in a caption never split or end a line: one space each.
+    void captionsStayOnTheirLine()
     {
+        QFETCH(QString, 字段);
+        QFETCH(QString, 值);
+        QFETCH(int, 行号);
+        QFETCH(QString, 普通行);
+        QFETCH(QString, 链接行);
+        早报内容 c = 带链接长度(QList<int>(10, 5));
+        c.城市 = QStringLiteral("龙岗");
+        QString *const field = 字段 == u"城市"     ? &c.城市
+                               : 字段 == u"天气"   ? &c.天气
+                               : 字段 == u"最高气温" ? &c.最高气温
+                               : 字段 == u"穿衣指数" ? &c.穿衣指数2
+                               : 字段 == u"一言"   ? &c.每日一言
+                               : 字段 == u"日期"   ? &c.日期
+                                                   : &c.标题[0];
+        *field = 值;
+        const QStringList plain = 普通早报行(c);
+        const QStringList linked = 链接早报行(c);
+        QCOMPARE(plain.size(), 20);
+        QCOMPARE(linked.size(), 20);
+        QCOMPARE(plain[行号], 普通行);
+        QCOMPARE(linked[行号], 链接行);
+        // the bytes on disk: 20 lines, each ended by CR LF, and no NUL
+        const QByteArray bytes = 平台::编码文本行(plain, GB18030).字节;
+        QCOMPARE(bytes.count("\r\n"), 20);
+        QCOMPARE(bytes.count('\n'), 20);
+        QCOMPARE(bytes.count('\r'), 20);
+        QVERIFY(!bytes.contains('\0'));
+    }
+    void captionsStayOnTheirLine_data()
+    {
+        QTest::addColumn<QString>("字段");
+        QTest::addColumn<QString>("值");
+        QTest::addColumn<int>("行号");
+        QTest::addColumn<QString>("普通行");
+        QTest::addColumn<QString>("链接行"); // the same line of the linked report
+        const QString nul(1, QChar(0));
+        QTest::newRow("CR in a title") << "标题" << QStringLiteral("甲\r乙") << 7 << QStringLiteral("1:甲 乙")
+                                       << QStringLiteral("1<a href=\"hhhhh\">甲 乙</a>");
+        QTest::newRow("LF in a title") << "标题" << QStringLiteral("甲\n乙") << 7 << QStringLiteral("1:甲 乙")
+                                       << QStringLiteral("1<a href=\"hhhhh\">甲 乙</a>");
+        QTest::newRow("CRLF in a title") << "标题" << QStringLiteral("甲\r\n乙\r\n") << 7
+                                         << QStringLiteral("1:甲  乙  ") << QStringLiteral("1<a href=\"hhhhh\">甲  乙  </a>");
+        QTest::newRow("NUL in a title") << "标题" << QStringLiteral("甲") + nul + QStringLiteral("乙") << 7
+                                        << QStringLiteral("1:甲 乙") << QStringLiteral("1<a href=\"hhhhh\">甲 乙</a>");
+        QTest::newRow("CRLF in the weather") << "天气" << QStringLiteral("多云\r\n转晴") << 1
+                                             << QStringLiteral("龙岗天气: 多云  转晴") << QStringLiteral("龙岗天气: 多云  转晴");
+        QTest::newRow("LF in a temperature") << "最高气温" << QStringLiteral("30\n℃") << 2
+                                             << QStringLiteral("平均气温:  最低:  最高:30 ℃")
+                                             << QStringLiteral("平均气温:  最低:  最高:30 ℃");
+        QTest::newRow("NUL in an index") << "穿衣指数" << nul + QStringLiteral("短袖") << 5
+                                         << QStringLiteral("穿衣指数:  短袖") << QStringLiteral("穿衣指数:  短袖");
+        QTest::newRow("CR in the saying") << "一言" << QStringLiteral("千里\r之行") << 19
+                                          << QStringLiteral("    千里 之行") << QStringLiteral("    千里 之行");
+        QTest::newRow("CRLF at the end of the saying") << "一言" << QStringLiteral("始于足下。\r\n") << 19
+                                                       << QStringLiteral("    始于足下。  ")
+                                                       << QStringLiteral("    始于足下。  ");
+        QTest::newRow("LF in the city") << "城市" << QStringLiteral("龙\n岗") << 1 << QStringLiteral("龙 岗天气: ")
+                                        << QStringLiteral("龙 岗天气: ");
+        QTest::newRow("NUL in the city") << "城市" << QStringLiteral("龙岗") + nul << 1
+                                         << QStringLiteral("龙岗 天气: ") << QStringLiteral("龙岗 天气: ");
+        QTest::newRow("CRLF in the date") << "日期" << QStringLiteral("2024/5/6\r\n") << 0
+                                          << QStringLiteral("2024/5/6   早报") << QStringLiteral("2024/5/6   早报");
+    }
+
+    // A linked headline read as HTML shows its title and opens its link, whatever
+    // characters the page gave them. The plain report writes both as they are.
+    void linkedLineIsSafeHtml()
+    {
+        QFETCH(QString, 标题);
+        QFETCH(QString, 链接);
+        QFETCH(QString, 期望);
         早报内容 c;
-        c.标题[0] = QStringLiteral("He said \"<b>&amp;</b>\"\nnext");
-        c.链接[0] = QStringLiteral("https://a.test/?q=\"x\"&y=<z>");
-        QCOMPARE(链接早报行(c)[7],
-                 QStringLiteral("1<a href=\"https://a.test/?q=\"x\"&y=<z>\">He said \"<b>&amp;</b>\"\nnext</a>"));
-        QCOMPARE(普通早报行(c)[7], QStringLiteral("1:He said \"<b>&amp;</b>\"\nnext"));
+        c.标题[0] = 标题;
+        c.链接[0] = 链接;
+        const QStringList linked = 链接早报行(c);
+        QCOMPARE(linked.size(), 20);
+        QCOMPARE(linked[7], 期望);
+        QCOMPARE(普通早报行(c)[7], QStringLiteral("1:") + 标题);
+    }
+    void linkedLineIsSafeHtml_data()
+    {
+        QTest::addColumn<QString>("标题");
+        QTest::addColumn<QString>("链接");
+        QTest::addColumn<QString>("期望");
+        QTest::newRow("quote in the link, tag in the title")
+            << QStringLiteral("<img src=x onerror=alert(1)>")
+            << QStringLiteral("https://a.example/x\"onmouseover=\"alert(1)\".html")
+            << QStringLiteral("1<a href=\"https://a.example/x%22onmouseover=%22alert(1)%22.html\">"
+                              "&lt;img src=x onerror=alert(1)&gt;</a>");
+        QTest::newRow("angle brackets in a Chinese title")
+            << QStringLiteral("发布<暴雨>预警") << QStringLiteral("https://n.example/a/1.html")
+            << QStringLiteral("1<a href=\"https://n.example/a/1.html\">发布&lt;暴雨&gt;预警</a>");
+        QTest::newRow("ampersands stay")
+            << QStringLiteral("A&B &amp; C") << QStringLiteral("https://n.example/p?a=1&b=2&amp;c=%20")
+            << QStringLiteral("1<a href=\"https://n.example/p?a=1&b=2&amp;c=%20\">A&B &amp; C</a>");
+        QTest::newRow("blanks and controls in the link")
+            << QStringLiteral("T") << QStringLiteral("https://n.example/a b\tc\u3000d\u00a0e\u0001f\u007fg<h>")
+            << QStringLiteral("1<a href=\"https://n.example/a%20b%09c%E3%80%80d%C2%A0e%01f%7Fg%3Ch%3E\">T</a>");
+        QTest::newRow("line breaks in the link")
+            << QStringLiteral("T") << QStringLiteral("https://n.example/\r\n\u2028x.html")
+            << QStringLiteral("1<a href=\"https://n.example/%0D%0A%E2%80%A8x.html\">T</a>");
+        QTest::newRow("quotes, tags, entity and tab in the title")
+            << QStringLiteral("He said \"<b>&amp;</b>\"\tnext") << QStringLiteral("L")
+            << QStringLiteral("1<a href=\"L\">He said \"&lt;b&gt;&amp;&lt;/b&gt;\"\tnext</a>");
+        QTest::newRow("Chinese in the link stays")
+            << QStringLiteral("T") << QStringLiteral("https://n.example/新闻/1.html")
+            << QStringLiteral("1<a href=\"https://n.example/新闻/1.html\">T</a>");
+    }
+
+    void linkLengthCountedBeforeEncoding()
+    {
+        // 119 characters, 19 of them blanks: written, though encoded it is longer
+        const QString blanks = QString(100, QLatin1Char('h')) + QString(19, QLatin1Char(' '));
+        早报内容 c = 带链接长度(QList<int>(10, 120));
+        c.链接[3] = blanks;
+        QCOMPARE(标题块(链接早报行(c)),
+                 QStringList{"1<a href=\"" + QString(100, QLatin1Char('h')) + QStringLiteral("%20").repeated(19)
+                             + "\">T4</a>"});
+        c.链接[3] += QLatin1Char('h'); // 120 characters
+        QCOMPARE(链接早报行(c).size(), 10);
     }
 
     void unrepresentableBecomesQuestionMark()

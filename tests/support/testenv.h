@@ -3,6 +3,9 @@
 // Every test program runs with its own empty XDG_DATA_HOME and HOME, so no
 // test ever sees or changes the user's real data folder.
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -47,6 +50,17 @@ struct 运行结果
                   const QProcessEnvironment &环境 = QProcessEnvironment::systemEnvironment());
 
 QByteArray 读取(const QString &路径);
+
+// A control of a window by its object name (新闻1, Label2_4, 状态, ...);
+// ends the test program when there is none of that name and kind.
+template<typename T = QWidget>
+T *控件(const QObject &窗口, const QString &名称)
+{
+    T *found = 窗口.findChild<T *>(名称);
+    if (!found)
+        qFatal("no control %s", qPrintable(名称));
+    return found;
+}
 void 写入(const QString &路径, const QByteArray &字节);
 
 } // namespace 测试

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
+#include "app/message_box.h"
 #include "app/steps.h"
 #include "platform/codepage.h"
-#include "platform/messages.h"
 #include "report/write.h"
 #include "source_server.h"
 #include "testenv.h"
@@ -28,11 +28,26 @@ QStringList 演示值(const char *key)
     return values;
 }
 
+QLabel *新闻标签(const 主窗口 &w, int 编号)
+{
+    return 测试::控件<QLabel>(w, QStringLiteral("新闻%1").arg(编号));
+}
+
+QString 状态栏(const 主窗口 &w)
+{
+    return 测试::控件<QLabel>(w, QStringLiteral("状态"))->text();
+}
+
+QAbstractButton *按钮(const 主窗口 &w, const char *名称)
+{
+    return 测试::控件<QAbstractButton>(w, QString::fromUtf8(名称));
+}
+
 QStringList 标题(const 主窗口 &w)
 {
     QStringList out;
-    for (const auto *label : w.新闻)
-        out << label->text();
+    for (int i = 1; i <= 10; ++i)
+        out << 新闻标签(w, i)->text();
     return out;
 }
 
@@ -40,13 +55,22 @@ QStringList 链接(const 主窗口 &w)
 {
     QStringList out;
     for (int i = 0; i < 10; ++i)
-        out << w.新闻链接(i);
+        out << w.早报().新闻链接(i);
     return out;
+}
+
+// A window whose links are these (entry N - 1 for headline N).
+void 设链接(主窗口 &w, const QStringList &链接)
+{
+    早报状态 s = w.早报();
+    for (int i = 0; i < 10; ++i)
+        s.新闻[size_t(i)].链接 = 链接.value(i);
+    w.设置早报(s);
 }
 
 QStringList 早报行()
 {
-    return 平台::代码页("UTF-8").解码(测试::读取(生成早报::早报路径())).split(QStringLiteral("\r\n"));
+    return 平台::代码页::系统().解码(测试::读取(生成早报::早报路径())).split(QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -82,7 +106,7 @@ private:
     std::unique_ptr<服务器> m_server;
     QList<QUrl> m_opened;
     QStringList m_boxes; // message boxes, recorded instead of shown
-    平台::消息处理器 m_oldBoxHandler;
+    消息框::处理器 m_oldBoxHandler;
     const QStringList m_schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
                                 QStringLiteral("javascript"), QStringLiteral("ftp"), QStringLiteral("mailto")};
 };
@@ -95,14 +119,14 @@ void NewsTest::initTestCase()
         QDesktopServices::setUrlHandler(scheme, this, "recordOpenedUrl");
     // A start also runs the weather step, which may show a box; none may block.
     m_oldBoxHandler =
-        平台::设置消息处理器([this](const QString &, const QString &text, 平台::图标) { m_boxes << text; });
+        消息框::设置处理器([this](const QString &, const QString &text, 消息框::图标) { m_boxes << text; });
 }
 
 void NewsTest::cleanupTestCase()
 {
     for (const QString &scheme : m_schemes)
         QDesktopServices::unsetUrlHandler(scheme);
-    平台::设置消息处理器(m_oldBoxHandler);
+    消息框::设置处理器(m_oldBoxHandler);
 }
 
 void NewsTest::init()
@@ -123,7 +147,7 @@ void NewsTest::startupReadsOnePageForBoth()
     QCOMPARE(标题(w), 演示值("title"));
     QCOMPARE(链接(w), 演示值("url"));
     QCOMPARE(m_server->次数(新闻路径), 1);
-    QCOMPARE(w.状态->text(), QString());
+    QCOMPARE(状态栏(w), QString());
 }
 
 void NewsTest::requestFailures_data()
@@ -156,8 +180,8 @@ void NewsTest::requestFailures()
     w.show();
     QVERIFY(w.isVisible());
     // said once, first: the title step does not ask again (later steps may add their own)
-    QCOMPARE(w.状态->text().split(QStringLiteral("；")).first(), message);
-    QCOMPARE(w.状态->text().count(message), 1);
+    QCOMPARE(状态栏(w).split(QStringLiteral("；")).first(), message);
+    QCOMPARE(状态栏(w).count(message), 1);
     QCOMPARE(m_server->次数(新闻路径), requests);
     QCOMPARE(标题(w), QStringList(10, QString()));
     QCOMPARE(链接(w), QStringList(10, QString()));
@@ -194,7 +218,7 @@ void NewsTest::incompletePage()
     for (int i = 0; i < 3; ++i)
         links[i] = QStringLiteral("https://n.example/%1.html").arg(i + 1);
     QCOMPARE(链接(w), links);
-    QCOMPARE(w.状态->text().split(QStringLiteral("；")).first(), QStringLiteral("新闻页面不完整，只显示前 2 条"));
+    QCOMPARE(状态栏(w).split(QStringLiteral("；")).first(), QStringLiteral("新闻页面不完整，只显示前 2 条"));
 }
 
 void NewsTest::noNewsHost()
@@ -206,14 +230,14 @@ void NewsTest::noNewsHost()
     w.Form_Load();
     w.show();
     QVERIFY(w.isVisible());
-    QCOMPARE(w.状态->text().split(QStringLiteral("；")).first(), QStringLiteral("未设置新闻来源"));
+    QCOMPARE(状态栏(w).split(QStringLiteral("；")).first(), QStringLiteral("未设置新闻来源"));
     QCOMPARE(m_server->次数(新闻路径), 0);
 
-    生成早报::生成普通早报(平台::代码页("UTF-8"));
+    QTest::mouseClick(按钮(w, "Command1"), Qt::LeftButton);
     const QStringList lines = 早报行();
     QVERIFY(lines.contains(QStringLiteral("1:")));
     QVERIFY(lines.contains(QStringLiteral("10:")));
-    生成早报::生成链接早报(平台::代码页("UTF-8"));
+    QTest::mouseClick(按钮(w, "生成"), Qt::LeftButton);
     QVERIFY(早报行().contains(QStringLiteral("1<a href=\"\"></a>")));
 }
 
@@ -235,13 +259,15 @@ void NewsTest::clickOpensItsLink()
     QFETCH(QString, link);
 
     主窗口 w;
+    QStringList links;
     for (int i = 0; i < 10; ++i)
-        w.新闻链接(i) = QStringLiteral("https://n.example/%1.html").arg(i);
-    w.新闻链接(label - 1) = link;
+        links << QStringLiteral("https://n.example/%1.html").arg(i);
+    links[label - 1] = link;
+    设链接(w, links);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    QTest::mouseClick(w.新闻[size_t(label - 1)], Qt::LeftButton);
+    QTest::mouseClick(新闻标签(w, label), Qt::LeftButton);
     QCOMPARE(m_opened, QList<QUrl>{QUrl(link)});
 }
 
@@ -263,24 +289,25 @@ void NewsTest::unsafeLinksOpenNothing()
     QFETCH(QString, link);
 
     主窗口 w;
-    w.新闻链接(0) = link;
+    设链接(w, {link});
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    QTest::mouseClick(w.新闻1, Qt::LeftButton);
+    QTest::mouseClick(新闻标签(w, 1), Qt::LeftButton);
     QCOMPARE(m_opened, QList<QUrl>());
-    QCOMPARE(w.状态->text(), QString());
+    QCOMPARE(状态栏(w), QString());
 }
 
 void NewsTest::doubleClickOpensOnce()
 {
     主窗口 w;
-    w.新闻链接(0) = QStringLiteral("https://n.example/0.html");
+    设链接(w, {QStringLiteral("https://n.example/0.html")});
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     // Through the window system: press, release, press (a double click), release.
-    const QPoint at = w.新闻1->mapTo(&w, w.新闻1->rect().center());
+    QLabel *first = 新闻标签(w, 1);
+    const QPoint at = first->mapTo(&w, first->rect().center());
     QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, at);
     QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://n.example/0.html"))});
 }
@@ -297,22 +324,22 @@ void NewsTest::endToEnd()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(标题(w), titles);
 
-    QTest::mouseClick(w.新闻2, Qt::LeftButton);
+    QTest::mouseClick(新闻标签(w, 2), Qt::LeftButton);
     QCOMPARE(m_opened, QList<QUrl>{QUrl(links[1])});
 
-    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    QTest::mouseClick(按钮(w, "Command1"), Qt::LeftButton);
     QStringList lines = 早报行();
     for (int i = 0; i < 10; ++i)
         QVERIFY2(lines.contains(QString::number(i + 1) + QLatin1Char(':') + titles[i]), qPrintable(titles[i]));
 
-    QTest::mouseClick(w.生成, Qt::LeftButton);
+    QTest::mouseClick(按钮(w, "生成"), Qt::LeftButton);
     lines = 早报行();
     for (int i = 0; i < 10; ++i) {
         const QString anchor = QStringLiteral("%1<a href=\"%2\">%3</a>").arg(i + 1).arg(links[i], titles[i]);
         QVERIFY2(lines.contains(anchor), qPrintable(anchor));
     }
-    QCOMPARE(w.状态->text(), QString());
+    QCOMPARE(状态栏(w), QString());
 }
 
 MORVANE_TEST_MAIN(NewsTest)
-#include "news_test.moc"
+#include "tst_news.moc"

@@ -1,12 +1,14 @@
 // The weather frame against our local sources server: startup, "更新", the
 // message box, the status line, and the reports of a whole start.
 
+#include "app/captions.h"
 #include "app/main_window.h"
+#include "app/message_box.h"
 #include "app/steps.h"
 #include "jetwriter/jet4.h"
 #include "jetwriter/mdbfile.h"
 #include "platform/codepage.h"
-#include "platform/messages.h"
+#include "platform/textfile.h"
 #include "refdb/lookup.h"
 #include "report/write.h"
 #include "source_server.h"
@@ -62,36 +64,56 @@ QStringList 演示标题(const QString &编码)
     return out;
 }
 
-QList<QLabel *> 天气标签(const 主窗口 &w)
+QLabel *标签(const 主窗口 &w, const QString &名称)
 {
-    return {w.天气, w.风向, w.风速, w.风力, w.平均气温, w.最高气温, w.最低气温,
-            w.空调指数1, w.空调指数2, w.运动指数1, w.运动指数2, w.紫外线指数1, w.紫外线指数2,
-            w.感冒指数1, w.感冒指数2, w.穿衣指数1, w.穿衣指数2};
+    return 测试::控件<QLabel>(w, 名称);
 }
 
 QStringList 天气标题(const 主窗口 &w)
 {
     QStringList out;
-    for (const QLabel *label : 天气标签(w))
-        out << label->text();
+    for (const char *name : {"天气", "风向", "风速", "风力", "平均气温", "最高气温", "最低气温", "空调指数1",
+                             "空调指数2", "运动指数1", "运动指数2", "紫外线指数1", "紫外线指数2", "感冒指数1",
+                             "感冒指数2", "穿衣指数1", "穿衣指数2"})
+        out << 标签(w, QString::fromUtf8(name))->text();
     return out;
 }
 
-void 全设为(主窗口 &w, const QString &文字)
+// Every weather field of the window's state set to 文字; returns the
+// captions that gives.
+QStringList 全设为(主窗口 &w, const QString &文字)
 {
-    for (QLabel *label : 天气标签(w))
-        label->setText(文字);
+    早报状态 s = w.早报();
+    for (int i = 0; i < 天气页::项数; ++i)
+        天气页::按序字段(s.天气, i) = 文字;
+    w.设置早报(s);
+    return 天气标题(w);
+}
+
+QString 状态栏(const 主窗口 &w)
+{
+    return 标签(w, QStringLiteral("状态"))->text();
+}
+
+QLineEdit *城市框(const 主窗口 &w)
+{
+    return 测试::控件<QLineEdit>(w, QStringLiteral("城市s"));
+}
+
+QAbstractButton *更新按钮(const 主窗口 &w)
+{
+    return 测试::控件<QAbstractButton>(w, QStringLiteral("更新"));
 }
 
 struct 消息
 {
     QString 标题;
     QString 文本;
-    平台::图标 类;
+    消息框::图标 类;
     bool operator==(const 消息 &) const = default;
 };
 
-const 消息 不支持{QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询"), 平台::图标::严重};
+const 消息 不支持{QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询"), 消息框::图标::严重};
 
 // Records message boxes instead of showing them: no modal loop in a test.
 class 消息记录
@@ -99,19 +121,19 @@ class 消息记录
 public:
     消息记录()
     {
-        m_old = 平台::设置消息处理器(
-            [this](const QString &t, const QString &x, 平台::图标 i) { 列表.append({t, x, i}); });
+        m_old = 消息框::设置处理器(
+            [this](const QString &t, const QString &x, 消息框::图标 i) { 列表.append({t, x, i}); });
     }
-    ~消息记录() { 平台::设置消息处理器(m_old); }
+    ~消息记录() { 消息框::设置处理器(m_old); }
     QList<消息> 列表;
 
 private:
-    平台::消息处理器 m_old;
+    消息框::处理器 m_old;
 };
 
 QStringList 状态项(const 主窗口 &w)
 {
-    return w.状态->text().split(QStringLiteral("；"), Qt::SkipEmptyParts);
+    return 状态栏(w).split(QStringLiteral("；"), Qt::SkipEmptyParts);
 }
 
 void 复制目录(const QString &从, const QString &到)
@@ -196,11 +218,11 @@ void WeatherWindowTest::startupFillsTheWeather()
     消息记录 boxes;
     主窗口 w;
     w.Form_Load();
-    QCOMPARE(w.城市s->text(), QStringLiteral("龙岗"));
+    QCOMPARE(城市框(w)->text(), QStringLiteral("龙岗"));
     QCOMPARE(天气标题(w), 演示标题(龙岗));
     QCOMPARE(m_server->次数(天气路径), 1);
     QCOMPARE(m_server->最后查询(天气路径), 查询(龙岗));
-    QCOMPARE(w.状态->text(), QString());
+    QCOMPARE(状态栏(w), QString());
     QCOMPARE(boxes.列表.size(), 0);
 }
 
@@ -222,19 +244,19 @@ void WeatherWindowTest::updateRefreshes()
     消息记录 boxes;
     主窗口 w;
     w.Form_Load();
-    const QString saying = w.每日一言->text();
-    const QString headline = w.新闻1->text();
+    const QString saying = 标签(w, "每日一言")->text();
+    const QString headline = 标签(w, "新闻1")->text();
     全设为(w, QStringLiteral("旧"));
-    w.城市s->setText(city);
-    QTest::mouseClick(w.更新, Qt::LeftButton);
+    城市框(w)->setText(city);
+    QTest::mouseClick(更新按钮(w), Qt::LeftButton);
 
     QCOMPARE(测试::读取(生成城市::城市文件路径()), 平台::代码页::系统().编码(city + QStringLiteral("\r\n")).字节);
     QCOMPARE(m_server->次数(天气路径), 2);
     QCOMPARE(m_server->最后查询(天气路径), 查询(code));
     QCOMPARE(天气标题(w), 演示标题(code));
-    QCOMPARE(w.每日一言->text(), saying); // nothing else is fetched again
-    QCOMPARE(w.新闻1->text(), headline);
-    QCOMPARE(w.状态->text(), QString());
+    QCOMPARE(标签(w, "每日一言")->text(), saying); // nothing else is fetched again
+    QCOMPARE(标签(w, "新闻1")->text(), headline);
+    QCOMPARE(状态栏(w), QString());
     QCOMPARE(boxes.列表.size(), 0);
 }
 
@@ -254,13 +276,13 @@ void WeatherWindowTest::cityWithoutCode()
     消息记录 boxes;
     主窗口 w;
     w.Form_Load();
-    w.城市s->setText(city);
-    QTest::mouseClick(w.更新, Qt::LeftButton);
+    城市框(w)->setText(city);
+    QTest::mouseClick(更新按钮(w), Qt::LeftButton);
 
     QCOMPARE(boxes.列表, QList<消息>{不支持});
     QCOMPARE(m_server->次数(天气路径), 1); // the start's request only
     QCOMPARE(天气标题(w), 演示标题(龙岗)); // 天气 is not emptied either
-    QCOMPARE(w.状态->text(), QString());
+    QCOMPARE(状态栏(w), QString());
 }
 
 void WeatherWindowTest::answerThatDoesNotScan_data()
@@ -290,16 +312,16 @@ void WeatherWindowTest::answerThatDoesNotScan()
 
     消息记录 boxes;
     主窗口 w;
-    全设为(w, QStringLiteral("旧"));
-    w.城市s->setText(city);
-    QTest::mouseClick(w.更新, Qt::LeftButton);
+    const QStringList old = 全设为(w, QStringLiteral("旧"));
+    城市框(w)->setText(city);
+    QTest::mouseClick(更新按钮(w), Qt::LeftButton);
 
     QCOMPARE(boxes.列表, QList<消息>{不支持});
     QCOMPARE(weather.次数(天气路径), 1);
-    QStringList expected = 演示标题(龙岗).mid(0, cut) + QStringList(17 - cut, QStringLiteral("旧"));
+    QStringList expected = 演示标题(龙岗).mid(0, cut) + old.mid(cut);
     expected[0] = QString(); // emptied after the box, although it may have been set
     QCOMPARE(天气标题(w), expected);
-    QCOMPARE(w.状态->text(), QString());
+    QCOMPARE(状态栏(w), QString());
 }
 
 void WeatherWindowTest::failedRequestChangesNothing_data()
@@ -328,12 +350,12 @@ void WeatherWindowTest::failedRequestChangesNothing()
     else
         m_server->设置证书(服务器::证书::不匹配);
 
-    w.城市s->setText(QStringLiteral("北京"));
-    QTest::mouseClick(w.更新, Qt::LeftButton);
+    城市框(w)->setText(QStringLiteral("北京"));
+    QTest::mouseClick(更新按钮(w), Qt::LeftButton);
 
     // The city was saved before the request went out.
     QCOMPARE(测试::读取(生成城市::城市文件路径()), 平台::代码页::系统().编码(u"北京\r\n").字节);
-    QCOMPARE(w.状态->text(), message);
+    QCOMPARE(状态栏(w), message);
     QCOMPARE(天气标题(w), 演示标题(龙岗));
     QCOMPARE(boxes.列表.size(), 0);
 }
@@ -351,18 +373,18 @@ void WeatherWindowTest::appkeySentButNeverShown()
     // Failures of every kind around the request: none shows the key.
     测试::写入设置项(QStringLiteral("timeout_s"), 1);
     m_server->设置行为(天气路径, 服务器::行为::停顿);
-    QTest::mouseClick(w.更新, Qt::LeftButton);
-    QVERIFY(!w.状态->text().isEmpty());
-    QVERIFY(!w.状态->text().contains(key));
-    QVERIFY(!w.状态->toolTip().contains(key));
+    QTest::mouseClick(更新按钮(w), Qt::LeftButton);
+    QVERIFY(!状态栏(w).isEmpty());
+    QVERIFY(!状态栏(w).contains(key));
+    QVERIFY(!标签(w, "状态")->toolTip().contains(key));
 
     m_server->设置行为(天气路径, 服务器::行为::状态码, 500);
     m_server->设置行为(城市库路径, 服务器::行为::状态码, 404);
     QFile::remove(连接数据库::城市代码库路径());
-    QTest::mouseClick(w.更新, Qt::LeftButton);
+    QTest::mouseClick(更新按钮(w), Qt::LeftButton);
     QCOMPARE(m_server->最后查询(天气路径), 查询(QString(), key));
-    QVERIFY(!w.状态->text().isEmpty());
-    QVERIFY(!w.状态->text().contains(key));
+    QVERIFY(!状态栏(w).isEmpty());
+    QVERIFY(!状态栏(w).contains(key));
     for (const 消息 &m : boxes.列表)
         QVERIFY(!m.文本.contains(key) && !m.标题.contains(key));
 }
@@ -375,11 +397,11 @@ void WeatherWindowTest::databaseUnavailable()
     消息记录 boxes;
     主窗口 w;
     w.Form_Load();
-    QVERIFY2(状态项(w).contains(QStringLiteral("数据库下载失败：服务器回答 404")), qPrintable(w.状态->text()));
+    QVERIFY2(状态项(w).contains(QStringLiteral("数据库下载失败：服务器回答 404")), qPrintable(状态栏(w)));
     QCOMPARE(m_server->次数(天气路径), 1);
     QCOMPARE(m_server->最后查询(天气路径), 查询(QString()));
     QCOMPARE(boxes.列表, QList<消息>{不支持}); // no answer for an empty code
-    QCOMPARE(w.天气->text(), QString());
+    QCOMPARE(标签(w, "天气")->text(), QString());
 }
 
 void WeatherWindowTest::weatherHostSetting_data()
@@ -406,7 +428,7 @@ void WeatherWindowTest::weatherHostSetting()
     QCOMPARE(m_server->次数(城市库路径), 0); // no lookup either
     QCOMPARE(天气标题(w), QStringList(17, QString()));
     QCOMPARE(boxes.列表.size(), 0);
-    QVERIFY(!w.每日一言->text().isEmpty()); // the next step still ran
+    QVERIFY(!标签(w, "每日一言")->text().isEmpty()); // the next step still ran
 }
 
 void WeatherWindowTest::serverPicksAnswerByCityCode_data()
@@ -430,7 +452,9 @@ void WeatherWindowTest::serverPicksAnswerByCityCode()
     QFETCH(QString, file);
 
     const QUrl url(m_server->地址(天气路径 + (query.isEmpty() ? QString() : QLatin1Char('?') + query)));
-    const auto answer = 页面获取::获取(url, QStringLiteral("测试请求"));
+    页面获取::客户端 client;
+    client.设定({60, 服务器::CA文件()});
+    const auto answer = client.获取({url, QStringLiteral("测试请求")});
     QCOMPARE(answer.状态码, status);
     QCOMPARE(answer.正文, file.isEmpty() ? QByteArray() : 测试::读取(file));
 }
@@ -454,17 +478,24 @@ void WeatherWindowTest::endToEnd()
         w.Form_Load();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        for (const auto *label : w.新闻)
-            QVERIFY(!label->text().isEmpty());
+        for (int i = 1; i <= 10; ++i)
+            QVERIFY(!标签(w, QStringLiteral("新闻%1").arg(i))->text().isEmpty());
         QCOMPARE(天气标题(w), 演示标题(龙岗));
-        QCOMPARE(w.每日一言->text(), QStringLiteral("千里之行，始于足下。 "));
-        QCOMPARE(w.状态->text(), QString());
+        QCOMPARE(标签(w, "每日一言")->text(), QStringLiteral("千里之行，始于足下。 "));
+        QCOMPARE(状态栏(w), QString());
 
+        // The buttons write the report of the state the window shows, in the
+        // system's code page; in GB18030 it is the fixture, byte for byte.
         const 平台::代码页 gb18030("GB18030");
-        生成早报::生成普通早报(gb18030);
-        QCOMPARE(测试::读取(生成早报::早报路径()), 测试::读取(QFINDTESTDATA("fixtures/demo_plain.gb18030.txt")));
-        生成早报::生成链接早报(gb18030);
-        QCOMPARE(测试::读取(生成早报::早报路径()), 测试::读取(QFINDTESTDATA("fixtures/demo_linked.gb18030.txt")));
+        const QString today = 生成早报::今天();
+        const QStringList plain = 生成早报::早报行(w.早报(), 生成早报::种类::普通, today);
+        QCOMPARE(平台::编码文本行(plain, gb18030).字节, 测试::读取(QFINDTESTDATA("fixtures/demo_plain.gb18030.txt")));
+        QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(测试::读取(生成早报::早报路径()), 平台::编码文本行(plain, 平台::代码页::系统()).字节);
+        const QStringList linked = 生成早报::早报行(w.早报(), 生成早报::种类::链接, today);
+        QCOMPARE(平台::编码文本行(linked, gb18030).字节, 测试::读取(QFINDTESTDATA("fixtures/demo_linked.gb18030.txt")));
+        QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("生成")), Qt::LeftButton);
+        QCOMPARE(测试::读取(生成早报::早报路径()), 平台::编码文本行(linked, 平台::代码页::系统()).字节);
     }
     QCOMPARE(server.次数(城市库路径), 1);
     QCOMPARE(server.次数(名言库路径), 1);
@@ -474,7 +505,7 @@ void WeatherWindowTest::endToEnd()
         主窗口 w;
         w.Form_Load();
         QCOMPARE(天气标题(w), 演示标题(龙岗));
-        QCOMPARE(w.每日一言->text(), QStringLiteral("千里之行，始于足下。 "));
+        QCOMPARE(标签(w, "每日一言")->text(), QStringLiteral("千里之行，始于足下。 "));
     }
     QCOMPARE(server.次数(城市库路径), 1);
     QCOMPARE(server.次数(名言库路径), 1);
@@ -484,4 +515,4 @@ void WeatherWindowTest::endToEnd()
 }
 
 MORVANE_TEST_MAIN(WeatherWindowTest)
-#include "weather_window_test.moc"
+#include "tst_weather_window.moc"

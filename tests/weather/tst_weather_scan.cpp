@@ -6,17 +6,7 @@
 
 namespace {
 
-const QStringList 标签顺序{
-    QStringLiteral("天气"),      QStringLiteral("风向"),      QStringLiteral("风速"),
-    QStringLiteral("风力"),      QStringLiteral("平均气温"),  QStringLiteral("最高气温"),
-    QStringLiteral("最低气温"),  QStringLiteral("空调指数1"), QStringLiteral("空调指数2"),
-    QStringLiteral("运动指数1"), QStringLiteral("运动指数2"), QStringLiteral("紫外线指数1"),
-    QStringLiteral("紫外线指数2"), QStringLiteral("感冒指数1"), QStringLiteral("感冒指数2"),
-    QStringLiteral("穿衣指数1"), QStringLiteral("穿衣指数2"),
-};
-
-// What one answer holds, in the order of the labels above (temperatures
-// without ℃).
+// What one answer holds.
 struct 值组
 {
     QString 天气 = QStringLiteral("多云");
@@ -32,10 +22,10 @@ struct 值组
     QStringList 详{QStringLiteral("不必开空调。"), QStringLiteral("适合慢跑。"), QStringLiteral("可涂防晒霜。"),
                    QStringLiteral("感冒机率低。"), QStringLiteral("建议穿薄外套。")};
 
-    QStringList 标题() const
+    // In scan order: weather, wind, temperatures, then the five indices.
+    QStringList 值() const
     {
-        const QString c(QChar(0x2103));
-        return {天气, 风向, 风速, 风力, 平均 + c, 最高 + c, 最低 + c, 级[0], 详[0], 级[1], 详[1],
+        return {天气, 风向, 风速, 风力, 平均, 最高, 最低, 级[0], 详[0], 级[1], 详[1],
                 级[2], 详[2], 级[3], 详[3], 级[4], 详[4]};
     }
 };
@@ -83,7 +73,7 @@ class WeatherScanTest : public QObject
 private slots:
     void scan_data();
     void scan();
-    void receiverFailureEndsTheScan();
+    void fieldsByName();
 
     void address_data();
     void address();
@@ -94,39 +84,39 @@ private slots:
 void WeatherScanTest::scan_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<QStringList>("captions"); // handed on before the end, in label order
+    QTest::addColumn<QStringList>("values"); // cut before the end, in scan order
     QTest::addColumn<bool>("fails");
 
     const 值组 full;
-    QTest::newRow("complete answer: all seventeen") << 应答(full) << full.标题() << false;
+    QTest::newRow("complete answer: all seventeen") << 应答(full) << full.值() << false;
 
     值组 empty;
     empty.天气 = empty.风向 = empty.风速 = empty.风力 = empty.平均 = empty.最高 = empty.最低 = QString();
     empty.级 = empty.详 = QStringList(5, QString());
-    QTest::newRow("empty values: a temperature is ℃ alone") << 应答(empty) << empty.标题() << false;
+    QTest::newRow("empty values") << 应答(empty) << empty.值() << false;
 
     值组 levels;
     levels.级 = {QStringLiteral("弱"), QStringLiteral("适宜"), QStringLiteral("较适宜"), QStringLiteral("较少开启"),
                  QStringLiteral("极不宜户外")};
-    QTest::newRow("levels of one to five characters") << 应答(levels) << levels.标题() << false;
+    QTest::newRow("levels of one to five characters") << 应答(levels) << levels.值() << false;
     QStringList swapped = levels.级;
     std::reverse(swapped.begin(), swapped.end());
     levels.级 = swapped;
-    QTest::newRow("levels of five to one characters") << 应答(levels) << levels.标题() << false;
+    QTest::newRow("levels of five to one characters") << 应答(levels) << levels.值() << false;
 
     值组 other;
     other.首项名 = QStringLiteral("舒适度指数");
     QTest::newRow("first entry is the air-conditioning index whatever its name")
-        << 应答(other) << other.标题() << false;
+        << 应答(other) << other.值() << false;
 
     QTest::newRow("empty page") << QString() << QStringList() << true;
     QTest::newRow("everything but aqi: the last detail fails")
-        << 应答(full, QStringLiteral("aqi")) << full.标题().mid(0, 16) << true;
+        << 应答(full, QStringLiteral("aqi")) << full.值().mid(0, 16) << true;
     QTest::newRow("no img: stops after the high temperature")
-        << 应答(full, QStringLiteral("img")) << full.标题().mid(0, 6) << true;
+        << 应答(full, QStringLiteral("img")) << full.值().mid(0, 6) << true;
 
     // No "weather": the first cut runs from position 11 to two before "temp".
-    QStringList noWeather = full.标题();
+    QStringList noWeather = full.值();
     noWeather[0] = QStringLiteral("{\"city\":\"龙岗\",\"多云");
     QTest::newRow("weather key absent")
         << 应答(full, QStringLiteral("weather"), QStringLiteral("{\"result\":{\"city\":\"龙岗\",")) << noWeather << false;
@@ -134,44 +124,58 @@ void WeatherScanTest::scan_data()
     QTest::newRow("values far beyond position 32767")
         << 应答(full, QString(), QStringLiteral("{\"pad\":\"") + QString(40000, QLatin1Char('x'))
                                      + QStringLiteral("\",\"result\":{"))
-        << full.标题() << false;
+        << full.值() << false;
 
     // A detail is cut from the "detail" of its own entry, never an earlier one.
     值组 same = full;
     same.详 = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁"),
                QStringLiteral("戊")};
-    QTest::newRow("each detail from its own entry") << 应答(same) << same.标题() << false;
+    QTest::newRow("each detail from its own entry") << 应答(same) << same.值() << false;
 }
 
 void WeatherScanTest::scan()
 {
     QFETCH(QString, page);
-    QFETCH(QStringList, captions);
+    QFETCH(QStringList, values);
     QFETCH(bool, fails);
 
-    QStringList labels, texts;
-    bool threw = false;
-    try {
-        天气页::扫描(page, [&](const QString &标签, const QString &文字) {
-            labels << 标签;
-            texts << 文字;
-        });
-    } catch (const morvane::Failure &) {
-        threw = true;
+    const 天气页::扫描结果 r = 天气页::扫描(page);
+    QCOMPARE(r.已取项数, values.size());
+    QCOMPARE(!r.完整(), fails);
+    QCOMPARE(r.失败.has_value(), fails);
+    // The first values are there, those after a failed cut are absent.
+    QStringList got;
+    for (int i = 0; i < 天气页::项数; ++i) {
+        const auto &field = 天气页::按序字段(r.字段, i);
+        QCOMPARE(field.has_value(), i < values.size());
+        if (field)
+            got << *field;
     }
-    QCOMPARE(texts, captions);
-    QCOMPARE(labels, 标签顺序.mid(0, captions.size()));
-    QCOMPARE(threw, fails);
+    QCOMPARE(got, values);
 }
 
-void WeatherScanTest::receiverFailureEndsTheScan()
+void WeatherScanTest::fieldsByName()
 {
-    int calls = 0;
-    QVERIFY_THROWS_EXCEPTION(morvane::Failure, 天气页::扫描(应答(值组()), [&](const QString &, const QString &) {
-                                 if (++calls == 3)
-                                     throw morvane::Failure(QStringLiteral("no label"));
-                             }));
-    QCOMPARE(calls, 3);
+    const 值组 v;
+    const 天气页::扫描结果 r = 天气页::扫描(应答(v));
+    QVERIFY(r.完整());
+    const 天气页::天气字段 &f = r.字段;
+    QCOMPARE(f.weather, v.天气);
+    QCOMPARE(f.winddirect, v.风向);
+    QCOMPARE(f.windspeed, v.风速);
+    QCOMPARE(f.windpower, v.风力);
+    QCOMPARE(f.temp, v.平均);
+    QCOMPARE(f.temphigh, v.最高);
+    QCOMPARE(f.templow, v.最低);
+    const std::array<const 天气页::指数 *, 5> indices = {&f.空调指数, &f.运动指数, &f.紫外线指数, &f.感冒指数,
+                                                         &f.穿衣指数};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(indices[size_t(i)]->ivalue, v.级[i]);
+        QCOMPARE(indices[size_t(i)]->detail, v.详[i]);
+    }
+    // the answer's own time
+    QCOMPARE(f.updatetime, QStringLiteral("2025-03-14 07:45:00"));
+    QCOMPARE(天气页::扫描(QStringLiteral("{\"weather\":\"晴\"}")).字段.updatetime, std::nullopt);
 }
 
 void WeatherScanTest::address_data()
@@ -227,4 +231,4 @@ void WeatherScanTest::badHost()
 }
 
 MORVANE_TEST_GUILESS_MAIN(WeatherScanTest)
-#include "weather_scan_test.moc"
+#include "tst_weather_scan.moc"

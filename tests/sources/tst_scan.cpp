@@ -24,6 +24,32 @@ QString 页面(int n, const QString &头 = QStringLiteral("artiList({\"list\":["
     return 头 + records.join(QLatin1Char(',')) + QStringLiteral("]})");
 }
 
+// A page of ten entries in the channel's mixed shape: 2, 4, 7 and 9 are videos,
+// whose "url" is empty and whose address is under "skipURL"; the rest articles.
+bool 是视频(int n)
+{
+    return n == 2 || n == 4 || n == 7 || n == 9;
+}
+QString 视频链接(int n) { return QStringLiteral("http://v.example/touch_videoplay.html?channel=all&offset=%1&vid=VX%1").arg(n); }
+QString 混合页面()
+{
+    QStringList records;
+    for (int n = 1; n <= 10; ++n) {
+        if (是视频(n))
+            records << QStringLiteral("{\"liveInfo\":null,\"docid\":\"VX%1\",\"source\":\"视频台\",\"title\":\"%2\","
+                                      "\"priority\":0,\"url\":\"\",\"skipURL\":\"%3\",\"commentCount\":0,"
+                                      "\"imgsrc\":\"http://v.example/img/VX%1.jpg\",\"skipType\":\"video\",\"ptime\":\"\"}")
+                           .arg(QString::number(n), 标题(n), 视频链接(n));
+        else
+            records << QStringLiteral("{\"liveInfo\":null,\"docid\":\"D%1\",\"source\":\"日报\",\"title\":\"%2\","
+                                      "\"priority\":80,\"url\":\"%3\",\"skipURL\":\"\",\"commentCount\":12,"
+                                      "\"skipType\":\"doc\"}")
+                           .arg(QString::number(n), 标题(n), 链接(n));
+    }
+    return QStringLiteral("artiList({\"BBM54PGAwangning\":[") + records.join(QStringLiteral(",\n")) + QStringLiteral("]})");
+}
+QString 混合链接(int n) { return 是视频(n) ? QString() : 链接(n); }
+
 QStringList 前(int n, QString (*f)(int))
 {
     QStringList out;
@@ -189,6 +215,7 @@ void ScanTest::titles_data()
         << QStringList{标题(1), 标题(2)} << false;
     QTest::newRow("records after 100000 characters")
         << QString(100000, QLatin1Char(' ')) + 页面(10) << 前(10, 标题) << true;
+    QTest::newRow("articles and videos") << 混合页面() << 前(10, 标题) << true;
 }
 
 void ScanTest::titles()
@@ -211,11 +238,14 @@ void ScanTest::links_data()
     QTest::newRow("fewer than ten: no text from the page head, no repeats")
         << 页面(3, QStringLiteral("x.html \"a\":\"y.html\" [")) << 前(3, 链接);
     QTest::newRow("no records") << QStringLiteral("artiList({\"list\":[]})") << QStringList();
-    QTest::newRow("url not ending in html runs on to the next html")
+    QTest::newRow("url not ending in html has no link")
         << 记录(标题(1), QStringLiteral("https://n.example/a/1.php")) + 记录(标题(2), 链接(2))
-        << QStringList{QStringLiteral("https://n.example/a/1.php\",\"source\":\"s\"}{\"docid\":\"D1\",\"title\":\"")
-                           + 标题(2) + QStringLiteral("\",\"priority\":80,\"url\":\"") + 链接(2),
-                       链接(2)};
+        << QStringList{QString(), 链接(2)};
+    QTest::newRow("articles and videos: videos have no link") << 混合页面() << 前(10, 混合链接);
+    QTest::newRow("value never closed: runs on to the html")
+        << QStringLiteral("{\"url\":\"https://n.example/a/1.php?x=1 more.html")
+        << QStringList{QStringLiteral("https://n.example/a/1.php?x=1 more.html")};
+
     QTest::newRow("urls is not url")
         << QStringLiteral("{\"urls\":\"https://n.example/wrong.html\",\"url\":\"") + 链接(1) + QStringLiteral("\"}")
         << QStringList{链接(1)};
@@ -260,4 +290,4 @@ void ScanTest::newsUrl()
 }
 
 MORVANE_TEST_GUILESS_MAIN(ScanTest)
-#include "scan_test.moc"
+#include "tst_scan.moc"

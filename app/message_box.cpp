@@ -1,18 +1,18 @@
-#include "messages.h"
+#include "message_box.h"
 
 #include <QMessageBox>
 
-namespace 平台 {
+namespace 消息框 {
 
 namespace {
-消息处理器 &当前处理器()
+处理器 &当前处理器()
 {
-    static 消息处理器 handler;
+    static 处理器 handler;
     return handler;
 }
 } // namespace
 
-void 显示消息(const QString &标题, const QString &文本, 图标 类)
+void 显示(const QString &标题, const QString &文本, 图标 类)
 {
     if (const auto &handler = 当前处理器()) {
         handler(标题, 文本, 类);
@@ -25,9 +25,9 @@ void 显示消息(const QString &标题, const QString &文本, 图标 类)
     box.exec();
 }
 
-消息处理器 设置消息处理器(消息处理器 处理器)
+处理器 设置处理器(处理器 新处理器)
 {
-    return std::exchange(当前处理器(), std::move(处理器));
+    return std::exchange(当前处理器(), std::move(新处理器));
 }
 
-} // namespace 平台
+} // namespace 消息框

@@ -37,4 +37,4 @@ void DecodeTest::decodes()
 }
 
 MORVANE_TEST_GUILESS_MAIN(DecodeTest)
-#include "decode_test.moc"
+#include "tst_decode.moc"

@@ -3,7 +3,6 @@
 #include "sources/fetch.h"
 #include "testenv.h"
 
-#include <QGuiApplication>
 #include <QTcpServer>
 #include <QTimer>
 #include <QWidget>
@@ -42,10 +41,11 @@ private slots:
     void queryIsRecorded();
     void failures_data();
     void failures();
-    void waitsWithCursorAndPainting();
+    void waitsPaintingAndTellsTheHook();
 
 private:
-    页面获取::应答 get(const QString &pathAndQuery, const 页面获取::选项 &options);
+    页面获取::应答 get(const QString &pathAndQuery, const 页面获取::选项 &options,
+                      const 页面获取::等待钩子 &hook = {});
     页面获取::选项 trusting(int timeout = 60) const { return {timeout, 服务器::CA文件()}; }
 
     QTemporaryDir m_root;
@@ -66,9 +66,13 @@ void FetchTest::init()
     m_server->重置();
 }
 
-页面获取::应答 FetchTest::get(const QString &pathAndQuery, const 页面获取::选项 &options)
+页面获取::应答 FetchTest::get(const QString &pathAndQuery, const 页面获取::选项 &options,
+                              const 页面获取::等待钩子 &hook)
 {
-    return 页面获取::获取(QUrl(m_server->地址(pathAndQuery)), QStringLiteral("测试请求"), options);
+    页面获取::客户端 client;
+    client.设定(options);
+    client.设置等待钩子(hook);
+    return client.获取({QUrl(m_server->地址(pathAndQuery)), QStringLiteral("测试请求")});
 }
 
 void FetchTest::answers_data()
@@ -147,18 +151,22 @@ void FetchTest::failures()
     }
 
     std::optional<QString> failed;
+    QList<bool> told;
     try {
-        页面获取::获取(QUrl(url), QStringLiteral("测试请求"), options);
+        页面获取::客户端 client;
+        client.设定(options);
+        client.设置等待钩子([&told](bool waiting) { told << waiting; });
+        client.获取({QUrl(url), QStringLiteral("测试请求")});
     } catch (const morvane::Failure &f) {
         failed = f.message();
     }
     QVERIFY(failed);
     QCOMPARE(*failed, message);
     QVERIFY(!failed->contains(QLatin1String("secret0key")));
-    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(told, (QList<bool>{true, false})); // the wait is over, also after a failure
 }
 
-void FetchTest::waitsWithCursorAndPainting()
+void FetchTest::waitsPaintingAndTellsTheHook()
 {
     PaintCounter window;
     window.resize(100, 100);
@@ -168,18 +176,19 @@ void FetchTest::waitsWithCursorAndPainting()
     window.paints = 0;
 
     m_server->设置行为(QStringLiteral("/page.html"), 服务器::行为::停顿);
-    std::optional<Qt::CursorShape> cursorWhileWaiting;
+    QList<bool> told;
+    std::optional<QList<bool>> toldWhileWaiting;
     QTimer::singleShot(200, &window, [&] {
-        if (const QCursor *c = QGuiApplication::overrideCursor())
-            cursorWhileWaiting = c->shape();
+        toldWhileWaiting = told;
         window.update();
     });
-    QVERIFY_THROWS_EXCEPTION(morvane::Failure, get(QStringLiteral("/page.html"), trusting(1)));
+    QVERIFY_THROWS_EXCEPTION(morvane::Failure, get(QStringLiteral("/page.html"), trusting(1),
+                                                   [&told](bool waiting) { told << waiting; }));
 
-    QCOMPARE(cursorWhileWaiting, std::optional(Qt::WaitCursor));
+    QCOMPARE(toldWhileWaiting, std::optional(QList<bool>{true}));
+    QCOMPARE(told, (QList<bool>{true, false}));
     QVERIFY2(window.paints > 0, "the window did not repaint while the request waited");
-    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 MORVANE_TEST_MAIN(FetchTest)
-#include "fetch_test.moc"
+#include "tst_fetch.moc"

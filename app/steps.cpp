@@ -1,0 +1,42 @@
+// The failure channel and the order of a start.
+
+#include "app/steps.h"
+#include "platform/failure.h"
+
+bool 运行步骤(早报状态 &状态, const std::function<void()> &步骤) noexcept
+{
+    try {
+        try {
+            步骤();
+            return true;
+        } catch (const morvane::Failure &failure) {
+            状态.状态消息 << failure.message();
+        } catch (const std::exception &e) {
+            状态.状态消息 << QStringLiteral("内部错误：") + QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            状态.状态消息 << QStringLiteral("内部错误");
+        }
+    } catch (...) {
+        // reporting itself failed (out of memory); nothing more to do
+    }
+    return false;
+}
+
+void 运行启动(早报状态 &状态, const 步骤环境 &环境, const std::optional<QString> &本次城市,
+              const std::function<void(启动步, bool)> &之后)
+{
+    const auto told = [&之后](启动步 step, bool result) {
+        if (之后)
+            之后(step, result);
+    };
+    told(启动步::载入城市, 运行步骤(状态, [&] { 生成城市::载入城市(状态, 环境.页); }));
+    if (本次城市)
+        状态.城市 = *本次城市;
+    新闻页缓存 page;
+    told(启动步::获取链接, 运行步骤(状态, [&] { 获取新闻::获取链接(状态, page, 环境); }));
+    bool headlines = false;
+    运行步骤(状态, [&] { headlines = 获取新闻::获取标题(状态, page, 环境); });
+    told(启动步::获取标题, headlines);
+    told(启动步::刷新天气, 运行步骤(状态, [&] { 获取天气::刷新天气(状态, 环境); }));
+    told(启动步::抽取一言, 运行步骤(状态, [&] { 获取一言::抽取一言(状态, 环境); }));
+}

@@ -16,6 +16,7 @@ lifestyle indices, and a daily saying. Two buttons write the report as
 a short text file, plain or with HTML links. The --report option writes
 the same report without a window, for schedulers.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Morvane)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
@@ -38,5 +39,20 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 # mdb-export and friends read the installed copies of the databases.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mdbtools")
+
+# The licence goes with the programs: on Debian-like systems as the package's
+# copyright file in Debian's machine-readable format (the licence's text taken
+# from LICENSE, each line indented, blank lines as " ."), elsewhere as it is.
+if(WIN32)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+    file(READ ${PROJECT_SOURCE_DIR}/LICENSE MORVANE_LICENSE_TEXT)
+    string(STRIP "${MORVANE_LICENSE_TEXT}" MORVANE_LICENSE_TEXT)
+    string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" MORVANE_LICENSE_TEXT "${MORVANE_LICENSE_TEXT}")
+    string(REPLACE "\n" "\n " MORVANE_LICENSE_TEXT " ${MORVANE_LICENSE_TEXT}")
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+    install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 include(CPack)

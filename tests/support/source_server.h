@@ -6,7 +6,7 @@
 // to file names; the query is recorded, not used) with a certificate for
 // 127.0.0.1 signed by the build's test CA.
 //
-//     测试::来源服务器 server;                 // serves build/demo: data/demo and /dorn/*.mdb
+//     测试::来源服务器 server;                 // serves <build>/demo: data/demo and /dorn/*.mdb
 //     QVERIFY2(server.已启动(), qPrintable(server.错误()));
 //     server.写入设置();                       // news/weather/files host + ca_file in 设置.ini
 //     测试::写入设置项("timeout_s", 1);

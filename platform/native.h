@@ -5,7 +5,9 @@
 
 #include "codepage.h"
 
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace 平台::本机 {
 
@@ -21,9 +23,25 @@ bool 启动程序(const QString &程序, const QString &参数);
 
 // Prepares a run that shows no window (the report for a scheduler, help,
 // version), before the application object exists: needs no display where
-// one may be missing, and writes stdout and stderr where the caller can see
-// them.
+// one may be missing, writes stdout and stderr where the caller can see
+// them, and a reader of them that went away does not end the run.
 void 准备无窗口运行();
+
+// The program's arguments, the program name first, decoded as the system
+// gives them (the locale's code page; wide ones on Windows once the
+// application object exists).
+QStringList 程序参数(int argc, char *argv[]);
+
+enum class 打开结果 { 已打开, 不是普通文件, 失败 };
+
+// Opens the file (its fileName()) for reading only when it is a regular file,
+// following symbolic links. Opening a pipe or a device never waits.
+打开结果 打开普通文件(QFile &文件);
+
+// A few words for the user on a failed write, from the system's error text
+// as Qt gives it (QFileDevice::errorString); empty when it is none of the
+// common ones.
+QString 写入失败原因(const QString &系统说明);
 
 // Makes sure what was written to the open file is on the disk.
 bool 写到磁盘(int 文件描述符);

@@ -87,8 +87,9 @@ void 确认可读(const QString &路径, const QString &表, const QStringList &
 {
     const QFileInfo info(路径);
     const QString shown = info.fileName();
-    if (!info.isFile())
-        throw Failure(QStringLiteral("数据库文件 %1 不存在").arg(shown));
+    if (!info.isFile()) // neither libmdb nor the check may open a pipe or a device
+        throw Failure((info.exists() ? QStringLiteral("数据库文件 %1 不是普通文件")
+                                     : QStringLiteral("数据库文件 %1 不存在")).arg(shown));
     const QString key = info.absoluteFilePath() + QLatin1Char('|') + 表 + QLatin1Char('|') + 列.join(QLatin1Char(','));
     if (已确认().value(key) == 指纹(info))
         return;

@@ -40,7 +40,7 @@ enum class 打开结果 { 已打开, 不是普通文件, 失败 };
 
 // A few words for the user on a failed write, from the system's error text
 // as Qt gives it (QFileDevice::errorString); empty when it is none of the
-// common ones.
+// common ones, and for a refused permission (the caller knows better whose).
 QString 写入失败原因(const QString &系统说明);
 
 // Makes sure what was written to the open file is on the disk.

@@ -165,8 +165,6 @@ QString 写入失败原因(const QString &系统说明)
         {EDQUOT, u"写入出错，磁盘可能已满"},
         {ENOENT, u"路径中的文件夹不存在"},
         {ENOTDIR, u"路径中有一段不是文件夹"},
-        {EACCES, u"没有写入权限"},
-        {EPERM, u"没有写入权限"},
         {EROFS, u"文件系统是只读的"},
         {ENAMETOOLONG, u"文件名太长"},
         {ELOOP, u"符号链接绕成了圈"},

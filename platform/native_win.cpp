@@ -77,7 +77,6 @@ QString 写入失败原因(const QString &系统说明)
         {ERROR_DISK_FULL, u"写入出错，磁盘可能已满"},
         {ERROR_HANDLE_DISK_FULL, u"写入出错，磁盘可能已满"},
         {ERROR_PATH_NOT_FOUND, u"路径中的文件夹不存在"},
-        {ERROR_ACCESS_DENIED, u"没有写入权限"},
         {ERROR_SHARING_VIOLATION, u"文件正被另一个程序使用"},
         {ERROR_WRITE_PROTECT, u"磁盘有写保护"},
         {ERROR_FILENAME_EXCED_RANGE, u"文件名太长"},

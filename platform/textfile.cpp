@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace 平台 {
 
@@ -43,13 +44,16 @@ QString 写入原因(const QString &路径, const QString &系统说明)
     const QFileInfo file(路径);
     if (file.isDir())
         return QStringLiteral("同名的文件夹占用了这个位置");
+    const QString words = 本机::写入失败原因(系统说明);
+    if (!words.isEmpty())
+        return words;
+    if (QStorageInfo(file.absolutePath()).isReadOnly())
+        return QStringLiteral("文件系统是只读的");
+    // Permission: which of the two refused.
     if (file.exists() && !file.isWritable())
         return QStringLiteral("文件是只读的");
     if (!QFileInfo(file.absolutePath()).isWritable())
         return QStringLiteral("文件夹不允许写入");
-    const QString words = 本机::写入失败原因(系统说明);
-    if (!words.isEmpty())
-        return words;
     return 系统说明.isEmpty() ? QStringLiteral("写入出错") : QStringLiteral("写入出错（%1）").arg(系统说明);
 }
 

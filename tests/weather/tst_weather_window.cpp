@@ -425,7 +425,8 @@ void WeatherWindowTest::weatherHostSetting()
     w.Form_Load();
     QCOMPARE(状态项(w), QStringList{message});
     QCOMPARE(m_server->次数(天气路径), 0);
-    QCOMPARE(m_server->次数(城市库路径), 0); // no lookup either
+    // the city table is put in place as at every start, but not looked in
+    QCOMPARE(m_server->次数(城市库路径), 1);
     QCOMPARE(天气标题(w), QStringList(17, QString()));
     QCOMPARE(boxes.列表.size(), 0);
     QVERIFY(!标签(w, "每日一言")->text().isEmpty()); // the next step still ran

@@ -3,7 +3,6 @@
 #include "app/steps.h"
 #include "platform/codepage.h"
 #include "platform/failure.h"
-#include "platform/native.h"
 #include "platform/textfile.h"
 #include "report/write.h"
 
@@ -156,7 +155,7 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
         // The bytes the file would hold.
         if (写到(stdout, 平台::编码文本行(lines, 平台::代码页::系统()).字节))
             return 成功;
-        const QString why = 平台::本机::写入失败原因(qt_error_string());
+        const QString why = 平台::常见写入原因(qt_error_string());
         输出(行首() + QStringLiteral("report not written: 无法写入标准输出：")
              + (why.isEmpty() ? QStringLiteral("写入出错") : why));
         return 未写出;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 namespace 平台::本机 {
 
 // The data folder, without a closing separator.
@@ -38,10 +40,15 @@ enum class 打开结果 { 已打开, 不是普通文件, 失败 };
 // following symbolic links. Opening a pipe or a device never waits.
 打开结果 打开普通文件(QFile &文件);
 
-// A few words for the user on a failed write, from the system's error text
-// as Qt gives it (QFileDevice::errorString); empty when it is none of the
-// common ones, and for a refused permission (the caller knows better whose).
-QString 写入失败原因(const QString &系统说明);
+// The system's error codes of failed writes that are told in a few words of
+// their own (a refused permission is not among them: the caller knows better
+// whose it was).
+struct 错误说明
+{
+    int 代码; // as qt_error_string takes it
+    const char16_t *文字;
+};
+std::span<const 错误说明> 写入错误说明();
 
 // Makes sure what was written to the open file is on the disk.
 bool 写到磁盘(int 文件描述符);

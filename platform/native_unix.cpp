@@ -158,9 +158,9 @@ QStringList 程序参数(int argc, char *argv[])
     return 打开结果::已打开;
 }
 
-QString 写入失败原因(const QString &系统说明)
+std::span<const 错误说明> 写入错误说明()
 {
-    static const std::pair<int, const char16_t *> 常见[] = {
+    static constexpr 错误说明 常见[] = {
         {ENOSPC, u"写入出错，磁盘可能已满"},
         {EDQUOT, u"写入出错，磁盘可能已满"},
         {ENOENT, u"路径中的文件夹不存在"},
@@ -172,11 +172,7 @@ QString 写入失败原因(const QString &系统说明)
         {EIO, u"磁盘读写出错"},
         {EPIPE, u"读取的一方已关闭"},
     };
-    for (const auto &[code, words] : 常见) {
-        if (系统说明 == qt_error_string(code))
-            return QString::fromUtf16(words);
-    }
-    return {};
+    return 常见;
 }
 
 bool 写到磁盘(int 文件描述符)

@@ -71,9 +71,9 @@ QStringList 程序参数(int argc, char *argv[])
     return 文件.open(QIODevice::ReadOnly) ? 打开结果::已打开 : 打开结果::失败;
 }
 
-QString 写入失败原因(const QString &系统说明)
+std::span<const 错误说明> 写入错误说明()
 {
-    static const std::pair<int, const char16_t *> 常见[] = {
+    static constexpr 错误说明 常见[] = {
         {ERROR_DISK_FULL, u"写入出错，磁盘可能已满"},
         {ERROR_HANDLE_DISK_FULL, u"写入出错，磁盘可能已满"},
         {ERROR_PATH_NOT_FOUND, u"路径中的文件夹不存在"},
@@ -81,11 +81,7 @@ QString 写入失败原因(const QString &系统说明)
         {ERROR_WRITE_PROTECT, u"磁盘有写保护"},
         {ERROR_FILENAME_EXCED_RANGE, u"文件名太长"},
     };
-    for (const auto &[code, words] : 常见) {
-        if (系统说明 == qt_error_string(code))
-            return QString::fromUtf16(words);
-    }
-    return {};
+    return 常见;
 }
 
 bool 写到磁盘(int 文件描述符)

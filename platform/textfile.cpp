@@ -35,6 +35,15 @@ bool 是特殊文件(const QString &路径)
     return file.exists() && !file.isFile();
 }
 
+QString 常见写入原因(const QString &系统说明)
+{
+    for (const auto &[code, words] : 本机::写入错误说明()) {
+        if (系统说明 == qt_error_string(code))
+            return QString::fromUtf16(words);
+    }
+    return {};
+}
+
 namespace {
 
 // Why a file could not be written, in a few words for the user (Qt's own
@@ -44,8 +53,7 @@ QString 写入原因(const QString &路径, const QString &系统说明)
     const QFileInfo file(路径);
     if (file.isDir())
         return QStringLiteral("同名的文件夹占用了这个位置");
-    const QString words = 本机::写入失败原因(系统说明);
-    if (!words.isEmpty())
+    if (const QString words = 常见写入原因(系统说明); !words.isEmpty())
         return words;
     if (QStorageInfo(file.absolutePath()).isReadOnly())
         return QStringLiteral("文件系统是只读的");

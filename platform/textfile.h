@@ -27,6 +27,11 @@ bool 是特殊文件(const QString &路径);
 // failure names the file and says why in a few words.
 void 原子写入(const QString &路径, const QByteArray &字节);
 
+// A few words for the user on a failed write, from Qt's text for the
+// system's error (QFileDevice::errorString, qt_error_string()); empty when
+// it is none of the common ones.
+QString 常见写入原因(const QString &系统说明);
+
 // Reading a path that is not a regular file.
 class 不是普通文件 : public morvane::Failure
 {

@@ -333,7 +333,7 @@ private slots:
     void specialFilesInTheDataFolder_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("made"); // pipe, device (of our own), or link (to /dev/zero)
+        QTest::addColumn<QString>("made"); // for 测试::造特殊文件
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("line"); // on stderr
 
@@ -341,7 +341,7 @@ private slots:
         const QString settings = QStringLiteral("morvane: warning: 设置.ini 不是普通文件，使用默认设置");
         const QString sayings = QStringLiteral("morvane: warning: 每日一言：数据库文件 名言警句.mdb 不是普通文件");
         const QString cities = QStringLiteral("morvane: warning: 数据库文件 城市代码.mdb 不是普通文件");
-        for (const char *made : {"pipe", "link"}) {
+        for (const char *made : {"pipe", "link to /dev/zero"}) {
             const QString m = QString::fromLatin1(made);
             QTest::addRow("城市.txt, %s", made) << "城市.txt" << m << 0 << city;
             QTest::addRow("设置.ini, %s", made) << "设置.ini" << m << 0 << settings;
@@ -362,9 +362,7 @@ private slots:
 
         const QString path = 平台::数据文件(file);
         QFile::remove(path); // 设置.ini
-        if (made == u"link")
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-        else if (!测试::造特殊文件(path, made == u"pipe" ? 测试::特殊文件::管道 : 测试::特殊文件::设备))
+        if (!测试::造特殊文件(path, made))
             QSKIP(qPrintable(QStringLiteral("cannot make a %1 here: ").arg(made) + qt_error_string()));
         const QString kind = 测试::文件种类(path);
 
@@ -405,14 +403,14 @@ private slots:
 
         QString path = QDir::isAbsolutePath(out) ? out : m_dir->filePath(out);
         if (made == u"link to a pipe") {
-            QVERIFY(测试::造特殊文件(m_dir->filePath(QStringLiteral("pipe")), 测试::特殊文件::管道));
+            QVERIFY(测试::造特殊文件(m_dir->filePath(QStringLiteral("pipe")), QStringLiteral("pipe")));
             QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("pipe")), path));
-        } else if (made == u"device" && !测试::造特殊文件(path, 测试::特殊文件::设备)) {
+        } else if (made == u"device" && !测试::造特殊文件(path, made)) {
             // No device of our own here: /dev/null itself must stay one.
             QCOMPARE(测试::文件种类(QStringLiteral("/dev/null")), QStringLiteral("device"));
             path = QStringLiteral("/dev/null");
         } else if (!made.isEmpty() && made != u"device") {
-            QVERIFY(测试::造特殊文件(path, made == u"pipe" ? 测试::特殊文件::管道 : 测试::特殊文件::套接字));
+            QVERIFY(测试::造特殊文件(path, made));
         }
         const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         const QString kind = 测试::文件种类(path);

@@ -13,6 +13,16 @@
 
 using namespace 平台;
 
+namespace {
+// What stands where a file is read: "made" for 测试::造特殊文件.
+void 读不得的行()
+{
+    QTest::addColumn<QString>("made");
+    for (const char *made : {"pipe", "link to /dev/zero", "folder"})
+        QTest::newRow(made) << QString::fromLatin1(made);
+}
+} // namespace
+
 class PlatformTest : public QObject
 {
     Q_OBJECT
@@ -109,10 +119,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("早报.txt"));
         const QString special = made.startsWith(u"link") ? dir.filePath(QStringLiteral("管道")) : path;
-        const 测试::特殊文件 kind = made == u"device" ? 测试::特殊文件::设备
-                                    : made == u"socket" ? 测试::特殊文件::套接字
-                                                        : 测试::特殊文件::管道;
-        if (!测试::造特殊文件(special, kind))
+        if (!测试::造特殊文件(special, special == path ? made : QStringLiteral("pipe")))
             QSKIP(qPrintable(QStringLiteral("cannot make a %1 here: ").arg(made) + qt_error_string()));
         if (special != path)
             QVERIFY(QFile::link(special, path));
@@ -174,23 +181,13 @@ private slots:
     }
 
     // Reading never waits on a pipe or runs to the end of a device.
-    void readingTakesRegularFilesOnly_data()
-    {
-        QTest::addColumn<QString>("made"); // pipe, link to /dev/zero, folder
-        for (const char *made : {"pipe", "link to /dev/zero", "folder"})
-            QTest::newRow(made) << QString::fromLatin1(made);
-    }
+    void readingTakesRegularFilesOnly_data() { 读不得的行(); }
     void readingTakesRegularFilesOnly()
     {
         QFETCH(QString, made);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("城市.txt"));
-        if (made == u"pipe")
-            QVERIFY(测试::造特殊文件(path, 测试::特殊文件::管道));
-        else if (made == u"folder")
-            QVERIFY(QDir().mkpath(path));
-        else
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        QVERIFY(测试::造特殊文件(path, made));
         QVERIFY_THROWS_EXCEPTION(不是普通文件, 读取文件(path, 4096));
         QVERIFY_THROWS_EXCEPTION(不是普通文件, 读取文件(path));
     }
@@ -241,30 +238,21 @@ private slots:
 
     // A 设置.ini that is not a regular file gives the defaults and says so,
     // at once.
-    void settingsThatAreNotAFile_data()
-    {
-        QTest::addColumn<QString>("made"); // pipe, link to /dev/zero, folder
-        for (const char *made : {"pipe", "link to /dev/zero", "folder"})
-            QTest::newRow(made) << QString::fromLatin1(made);
-    }
+    void settingsThatAreNotAFile_data() { 读不得的行(); }
     void settingsThatAreNotAFile()
     {
         QFETCH(QString, made);
         const QString path = 设置::文件路径();
         QVERIFY(QDir().mkpath(数据文件夹()));
-        if (made == u"pipe")
-            QVERIFY(测试::造特殊文件(path, 测试::特殊文件::管道));
-        else if (made == u"folder")
-            QVERIFY(QDir().mkpath(path));
-        else
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        QVERIFY(测试::造特殊文件(path, made));
+        const QString kind = 测试::文件种类(path);
         const 设置 s = 设置::读取();
         QCOMPARE(s.问题, QStringLiteral("设置.ini 不是普通文件，使用默认设置"));
         QCOMPARE(s.weather_appkey, QStringLiteral("b8f2c61d07a94e3f5c2d8a1b96e0f47c"));
         QCOMPARE(s.timeout_s, 60);
         QCOMPARE(s.news_host, QString());
         QCOMPARE(设置::读取().问题, s.问题);
-        QCOMPARE(测试::文件种类(path), made == u"pipe" ? QStringLiteral("pipe") : made == u"folder" ? QStringLiteral("folder") : QStringLiteral("link"));
+        QCOMPARE(测试::文件种类(path), kind);
     }
 
     void settingsFromFile_data()

@@ -117,28 +117,29 @@ void 写入(const QString &路径, const QByteArray &字节)
         qFatal("cannot write a test file");
 }
 
-bool 造特殊文件(const QString &路径, 特殊文件 类)
+bool 造特殊文件(const QString &路径, const QString &种类)
 {
     const QByteArray path = QFile::encodeName(路径);
-    switch (类) {
-    case 特殊文件::管道:
+    if (种类 == u"pipe")
         return ::mkfifo(path.constData(), 0644) == 0;
-    case 特殊文件::设备:
+    if (种类 == u"device")
         return ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-    case 特殊文件::套接字: {
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        if (size_t(path.size()) >= sizeof address.sun_path)
-            return false;
-        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return made;
-    }
-    }
-    return false;
+    if (种类 == u"folder")
+        return QDir().mkpath(路径);
+    if (种类 == u"link to /dev/zero")
+        return QFile::link(QStringLiteral("/dev/zero"), 路径);
+    if (种类 != u"socket")
+        qFatal("no such kind of file to make: %s", qPrintable(种类));
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return made;
 }
 
 QString 文件种类(const QString &路径)

@@ -68,11 +68,11 @@ T *控件(const QObject &窗口, const QString &名称)
 }
 void 写入(const QString &路径, const QByteArray &字节);
 
-// Files that are not regular ones, made at a path of the test's own: a named
-// pipe, a character device with the numbers of /dev/null (needs CAP_MKNOD),
-// a Unix socket that no one listens on. False when it cannot be made.
-enum class 特殊文件 { 管道, 设备, 套接字 };
-bool 造特殊文件(const QString &路径, 特殊文件 类);
+// Makes something that is not a regular file at the path: "pipe",
+// "device" (a character device with the numbers of /dev/null; needs
+// CAP_MKNOD), "socket" (no one listens on it), "folder", or "link to
+// /dev/zero". False when it cannot be made here (errno says why).
+bool 造特殊文件(const QString &路径, const QString &种类);
 
 // What is at the path itself (a link is not followed): "file", "folder",
 // "link", "pipe", "device", "socket", "other", or "" when there is nothing.

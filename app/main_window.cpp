@@ -39,23 +39,35 @@ QFont 主窗口::标准字体()
 {
     // The first CJK family of these that is installed, found once: a family
     // that is missing makes every font lookup ask the font configuration for
-    // substitutes, which cost a good part of building the window.
+    // substitutes, which cost a good part of building the window. A family
+    // is listed under its name in the locale's language (文泉驿微米黑 under
+    // zh_CN), hence the other names.
     // WenQuanYi Micro Hei has a glyph for ℃ that draws nothing, so no other
     // font is asked for it: with that family, DejaVu Sans goes first and
     // draws letters, digits and symbols, and the CJK family the rest.
-    // hasFamily knows a family by each of its names: under a Chinese locale
-    // families() lists WenQuanYi Micro Hei as 文泉驿微米黑.
     static const QStringList families = [] {
-        const auto has = [](const QString &family) { return QFontDatabase::hasFamily(family); };
-        const QString wenQuanYi = QStringLiteral("WenQuanYi Micro Hei");
-        for (const QString &candidate : {QStringLiteral("SimSun"), QStringLiteral("宋体"), wenQuanYi,
-                                         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei")}) {
-            if (!has(candidate))
-                continue;
-            const QString latin = QStringLiteral("DejaVu Sans");
-            if (candidate == wenQuanYi && has(latin))
-                return QStringList{latin, candidate};
-            return QStringList{candidate};
+        struct 候选
+        {
+            QStringList 名称;
+            bool 符号空白;
+        };
+        const 候选 candidates[] = {
+            {{QStringLiteral("SimSun"), QStringLiteral("宋体")}, false},
+            {{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("文泉驿微米黑"), QStringLiteral("文泉驛微米黑")}, true},
+            {{QStringLiteral("Noto Sans CJK SC")}, false},
+            {{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑")}, false},
+        };
+        const QStringList installed = QFontDatabase::families();
+        const auto has = [&](const QString &family) { return installed.contains(family, Qt::CaseInsensitive); };
+        const QString latin = QStringLiteral("DejaVu Sans");
+        for (const 候选 &candidate : candidates) {
+            for (const QString &name : candidate.名称) {
+                if (!has(name))
+                    continue;
+                if (candidate.符号空白 && has(latin))
+                    return QStringList{latin, name};
+                return QStringList{name};
+            }
         }
         return QStringList(); // the platform's default
     }();

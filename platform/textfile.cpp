@@ -91,16 +91,12 @@ void 原子写入(const QString &路径, const QByteArray &字节)
     QSaveFile file(路径);
     // The new content reaches the disk before it takes the name, so a power
     // cut leaves the old file or the new one, not an empty one.
-    QString why;
-    if (!file.open(QIODevice::WriteOnly) || file.write(字节) != 字节.size() || !file.flush()) {
-        why = file.errorString();
-    } else if (!本机::写到磁盘(file.handle())) {
-        why = qt_error_string();
-    } else if (!file.commit()) {
-        why = file.errorString();
-    }
-    if (!why.isNull())
-        refuse(写入原因(路径, why));
+    if (!file.open(QIODevice::WriteOnly) || file.write(字节) != 字节.size() || !file.flush())
+        refuse(写入原因(路径, file.errorString()));
+    if (!本机::写到磁盘(file.handle()))
+        refuse(写入原因(路径, qt_error_string()));
+    if (!file.commit())
+        refuse(写入原因(路径, file.errorString()));
 }
 
 QByteArray 读取文件(const QString &路径, qint64 上限)

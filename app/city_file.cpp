@@ -11,6 +11,11 @@ using morvane::Failure;
 
 namespace 生成城市 {
 
+namespace {
+// The city is the first line; a name is a few dozen bytes at most.
+constexpr qint64 读取上限 = 4096;
+} // namespace
+
 QString 城市文件路径()
 {
     return 平台::数据文件(QStringLiteral("城市.txt"));
@@ -34,7 +39,9 @@ void 载入城市(早报状态 &状态, const 平台::代码页 &页)
     }
     QByteArray bytes;
     try {
-        bytes = 平台::读取文件(path);
+        bytes = 平台::读取文件(path, 读取上限);
+    } catch (const 平台::不是普通文件 &) {
+        throw Failure(QStringLiteral("城市文件不是普通文件，使用默认城市“%1”").arg(状态.城市));
     } catch (const Failure &) {
         throw Failure(QStringLiteral("城市文件无法读取，使用默认城市“%1”").arg(状态.城市));
     }

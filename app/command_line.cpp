@@ -1,7 +1,9 @@
 #include "command_line.h"
 
 #include "app/steps.h"
+#include "platform/codepage.h"
 #include "platform/failure.h"
+#include "platform/textfile.h"
 #include "report/write.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,21 @@ namespace {
 
 QString 行首() { return QStringLiteral("morvane: "); }
 
+// Text for the terminal, in the code page the locale says, as the report and
+// the city file are.
+QByteArray 终端字节(const QString &文本)
+{
+    return 平台::代码页::系统().编码(文本).字节;
+}
+
+// Whether all the bytes went out. A reader that has gone is an error here
+// (EPIPE), never the end of the program.
+bool 写到(std::FILE *流, const QByteArray &字节)
+{
+    const bool written = std::fwrite(字节.constData(), 1, size_t(字节.size()), 流) == size_t(字节.size());
+    return std::fflush(流) == 0 && written;
+}
+
 } // namespace
 
 解析器::解析器()
@@ -23,8 +40,9 @@ QString 行首() { return QStringLiteral("morvane: "); }
                               "warnings."),
                QStringLiteral("variant")),
       m_out(QStringLiteral("out"),
-            QStringLiteral("Write the report to <file> instead of 早报.txt in the data folder. Missing folders are "
-                           "created."),
+            QStringLiteral("Write the report to <file> instead of 早报.txt in the data folder; - writes it to "
+                           "standard output. Missing folders are created; a symbolic link is followed; a device, "
+                           "pipe or folder is refused, never replaced."),
             QStringLiteral("file")),
       m_city(QStringLiteral("city"),
              QStringLiteral("The city of the weather for this report only; the saved city stays."),
@@ -89,9 +107,7 @@ QString 行首() { return QStringLiteral("morvane: "); }
 namespace {
 int 标准输出(const QString &文本)
 {
-    const QByteArray bytes = 文本.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    写到(stdout, 终端字节(文本));
     return 0;
 }
 } // namespace
@@ -111,9 +127,8 @@ void 错误行(const QString &文本)
 {
     QString line = 文本;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray bytes = line.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    // No one may be reading: the run goes on all the same.
+    写到(stderr, 终端字节(line) + '\n');
 }
 
 int 运行早报(const 早报任务 &任务, const std::function<void(const QString &)> &输出, 早报状态 *状态输出)
@@ -135,9 +150,19 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
     if (状态输出)
         *状态输出 = state;
 
+    const QStringList lines = 生成早报::早报行(state, 任务.种类, 生成早报::今天());
+    if (任务.输出路径 == 标准输出路径) {
+        // The bytes the file would hold.
+        if (写到(stdout, 平台::编码文本行(lines, 平台::代码页::系统()).字节))
+            return 成功;
+        const QString why = 平台::常见写入原因(qt_error_string());
+        输出(行首() + QStringLiteral("report not written: 无法写入标准输出：")
+             + (why.isEmpty() ? QStringLiteral("写入出错") : why));
+        return 未写出;
+    }
     const QString path = 任务.输出路径.isEmpty() ? 生成早报::早报路径() : 任务.输出路径;
     try {
-        生成早报::写出(生成早报::早报行(state, 任务.种类, 生成早报::今天()), path);
+        生成早报::写出(lines, path);
     } catch (const morvane::Failure &failure) {
         输出(行首() + QStringLiteral("report not written: ") + failure.message());
         return 未写出;

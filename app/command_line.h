@@ -16,11 +16,14 @@
 
 namespace 命令行 {
 
+// The --out that means standard output.
+inline const QString 标准输出路径 = QStringLiteral("-");
+
 // What a report run was asked for.
 struct 早报任务
 {
     生成早报::种类 种类 = 生成早报::种类::普通;
-    QString 输出路径; // empty: the report file of the data folder, as the buttons write it
+    QString 输出路径; // empty: the report file of the data folder, as the buttons write it; 标准输出路径: stdout
     std::optional<QString> 城市; // for this run only, never saved
 };
 
@@ -58,7 +61,8 @@ private:
     QString m_错误;
 };
 
-// Writes one line to stderr (a line end is added; line ends inside become blanks).
+// Writes one line to stderr in the locale's code page (a line end is added;
+// line ends inside become blanks). A reader that has gone is passed over.
 void 错误行(const QString &文本);
 
 // The report run, without a window: the steps of a start on a state of its

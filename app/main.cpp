@@ -9,14 +9,6 @@
 
 namespace {
 
-QStringList 原始参数(int argc, char *argv[])
-{
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    return args;
-}
-
 void 设定程序名()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Morvane"));
@@ -36,8 +28,9 @@ int 无窗口运行(int argc, char *argv[], 命令行::解析器 &命令)
     QCoreApplication app(argc, argv);
     设定程序名();
 
-    // Again with the arguments as Qt reads them (wide on Windows).
-    switch (命令.解析(QCoreApplication::arguments())) {
+    // Again, now that the locale is set (its code page decodes them) and,
+    // on Windows, the wide arguments are there.
+    switch (命令.解析(平台::本机::程序参数(argc, argv))) {
     case 命令行::动作::帮助:
         return 命令.显示帮助();
     case 命令行::动作::版本:
@@ -58,7 +51,7 @@ int main(int argc, char *argv[])
 {
     命令行::解析器 parser;
     // Only the window needs a display; decided before Qt picks its platform.
-    if (parser.解析(原始参数(argc, argv)) != 命令行::动作::窗口)
+    if (parser.解析(平台::本机::程序参数(argc, argv)) != 命令行::动作::窗口)
         return 无窗口运行(argc, argv, parser);
 
     QApplication app(argc, argv);

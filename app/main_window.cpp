@@ -8,6 +8,7 @@
 #include "report/write.h"
 #include "ui_main_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -36,27 +37,54 @@ void 打开链接(const QString &链接)
 
 QFont 主窗口::标准字体()
 {
-    // The first of these that is installed, found once: a family that is
-    // missing makes every font lookup ask the font configuration for
-    // substitutes, which cost a good part of building the window.
-    static const QString family = [] {
+    // The first CJK family of these that is installed, found once: a family
+    // that is missing makes every font lookup ask the font configuration for
+    // substitutes, which cost a good part of building the window. A family
+    // is listed under its name in the locale's language (文泉驿微米黑 under
+    // zh_CN), hence the other names.
+    // WenQuanYi Micro Hei has a glyph for ℃ that draws nothing, so no other
+    // font is asked for it: with that family, DejaVu Sans goes first and
+    // draws letters, digits and symbols, and the CJK family the rest.
+    static const QStringList families = [] {
+        struct 候选
+        {
+            QStringList 名称;
+            bool 符号空白;
+        };
+        const 候选 candidates[] = {
+            {{QStringLiteral("SimSun"), QStringLiteral("宋体")}, false},
+            {{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("文泉驿微米黑"), QStringLiteral("文泉驛微米黑")}, true},
+            {{QStringLiteral("Noto Sans CJK SC")}, false},
+            {{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑")}, false},
+        };
         const QStringList installed = QFontDatabase::families();
-        for (const char16_t *name : {u"SimSun", u"宋体", u"WenQuanYi Micro Hei", u"Noto Sans CJK SC", u"Microsoft YaHei"}) {
-            const QString candidate = QString::fromUtf16(name);
-            if (installed.contains(candidate, Qt::CaseInsensitive))
-                return candidate;
+        const auto has = [&](const QString &family) { return installed.contains(family, Qt::CaseInsensitive); };
+        const QString latin = QStringLiteral("DejaVu Sans");
+        for (const 候选 &candidate : candidates) {
+            for (const QString &name : candidate.名称) {
+                if (!has(name))
+                    continue;
+                if (candidate.符号空白 && has(latin))
+                    return QStringList{latin, name};
+                return QStringList{name};
+            }
         }
-        return QString(); // the platform's default
+        return QStringList(); // the platform's default
     }();
     QFont font;
-    if (!family.isEmpty())
-        font.setFamily(family);
+    if (!families.isEmpty())
+        font.setFamilies(families);
     font.setPointSize(9);
     return font;
 }
 
 主窗口::主窗口(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::MainWindowForm>())
 {
+    // The program's font, before the controls exist: under the window's
+    // style sheet a font set on the window does not reach the controls with
+    // a font of their own (a size, bold), while the application's font is
+    // where each of them starts. Message boxes use it too.
+    QApplication::setFont(标准字体());
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/assets/morvane.png")));
 
@@ -67,7 +95,6 @@ QFont 主窗口::标准字体()
     pal.setColor(QPalette::WindowText, pal.color(QPalette::Text));
     setPalette(pal);
     setAutoFillBackground(true);
-    setFont(标准字体());
     QFont tip = ui->打赏->font();
     tip.setPointSizeF(10.5);
     ui->打赏->setFont(tip);

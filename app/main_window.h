@@ -62,7 +62,8 @@ public:
     // The donation dialog while it is open, else null.
     QWidget *赞赏窗口() const { return m_赞赏; }
 
-    // 宋体 9 pt where it exists, else the platform's CJK font.
+    // 宋体 9 pt where it exists, else the platform's CJK font (after a Latin
+    // one where that CJK font leaves symbols blank).
     static QFont 标准字体();
 
 protected:

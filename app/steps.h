@@ -72,7 +72,8 @@ void 抽取一言(早报状态 &状态, const 步骤环境 &环境);
 // did, a failure ends only its own step.
 enum class 启动步 { 载入城市, 获取链接, 获取标题, 刷新天气, 抽取一言 };
 
-// Runs the start on the state. A city given for this run only (the command
+// Runs the start on the state. Why the settings could not be read, if so,
+// is its first status message. A city given for this run only (the command
 // line) replaces the one of the city file before the weather is looked up;
 // it is not saved. 之后 is told after each step with whether it ran to its
 // end (for 获取标题: whether the headlines were set).

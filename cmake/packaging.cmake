@@ -35,8 +35,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # ...and what the programs start or load by name rather than link:
 # xdg-open opens reports and articles.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
-# Chinese captions need a CJK font; the window prefers these two.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+# Chinese captions need a CJK font; the window prefers these two. Beside
+# WenQuanYi Micro Hei (whose ℃ draws nothing) DejaVu Sans draws the digits
+# and symbols.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, fonts-dejavu-core")
 # mdb-export and friends read the installed copies of the databases.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mdbtools")
 

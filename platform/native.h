@@ -5,7 +5,11 @@
 
 #include "codepage.h"
 
+#include <QFile>
 #include <QString>
+#include <QStringList>
+
+#include <span>
 
 namespace 平台::本机 {
 
@@ -21,9 +25,30 @@ bool 启动程序(const QString &程序, const QString &参数);
 
 // Prepares a run that shows no window (the report for a scheduler, help,
 // version), before the application object exists: needs no display where
-// one may be missing, and writes stdout and stderr where the caller can see
-// them.
+// one may be missing, writes stdout and stderr where the caller can see
+// them, and a reader of them that went away does not end the run.
 void 准备无窗口运行();
+
+// The program's arguments, the program name first, decoded as the system
+// gives them (the locale's code page; wide ones on Windows once the
+// application object exists).
+QStringList 程序参数(int argc, char *argv[]);
+
+enum class 打开结果 { 已打开, 不是普通文件, 失败 };
+
+// Opens the file (its fileName()) for reading only when it is a regular file,
+// following symbolic links. Opening a pipe or a device never waits.
+打开结果 打开普通文件(QFile &文件);
+
+// The system's error codes of failed writes that are told in a few words of
+// their own (a refused permission is not among them: the caller knows better
+// whose it was).
+struct 错误说明
+{
+    int 代码; // as qt_error_string takes it
+    const char16_t *文字;
+};
+std::span<const 错误说明> 写入错误说明();
 
 // Makes sure what was written to the open file is on the disk.
 bool 写到磁盘(int 文件描述符);

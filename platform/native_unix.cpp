@@ -4,13 +4,15 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace 平台::本机 {
@@ -99,8 +101,10 @@ QByteArray iconvName(const QByteArray &名称)
 
 QString 数据文件夹路径()
 {
-    // $XDG_DATA_HOME, or ~/.local/share when it is unset
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // $XDG_DATA_HOME, or ~/.local/share when it is unset or, as the XDG
+    // rules say, not an absolute path (it would depend on the current folder).
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString base = QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(base + QStringLiteral("/Tovrik/Morvane"));
 }
 
@@ -116,8 +120,59 @@ bool 启动程序(const QString &程序, const QString &参数)
 
 void 准备无窗口运行()
 {
-    // Nothing to do: such a run loads no window system at all, and stdout
-    // and stderr are the caller's.
+    // Such a run loads no window system at all, and stdout and stderr are
+    // the caller's. A reader of them that has gone (`| head`, a closed log)
+    // turns a write into an error we pass over, not a signal that ends the
+    // run before the report is written.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+QStringList 程序参数(int argc, char *argv[])
+{
+    // Qt reads arguments as UTF-8 whatever the locale says; under another
+    // code page (zh_CN.GB18030) they come in that one.
+    const QByteArray page = 系统代码页名称();
+    const bool utf8 = page.compare("UTF-8", Qt::CaseInsensitive) == 0 || page.compare("UTF8", Qt::CaseInsensitive) == 0;
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << (utf8 ? QString::fromLocal8Bit(argv[i]) : 解码(page, QByteArrayView(argv[i])));
+    return args;
+}
+
+打开结果 打开普通文件(QFile &文件)
+{
+    // O_NONBLOCK: opening a pipe would otherwise wait for a writer. It does
+    // nothing to a regular file, the only kind read from here on.
+    const int fd = ::open(QFile::encodeName(文件.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 打开结果::失败;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return 打开结果::不是普通文件;
+    }
+    if (!文件.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return 打开结果::失败;
+    }
+    return 打开结果::已打开;
+}
+
+std::span<const 错误说明> 写入错误说明()
+{
+    static constexpr 错误说明 常见[] = {
+        {ENOSPC, u"写入出错，磁盘可能已满"},
+        {EDQUOT, u"写入出错，磁盘可能已满"},
+        {ENOENT, u"路径中的文件夹不存在"},
+        {ENOTDIR, u"路径中有一段不是文件夹"},
+        {EROFS, u"文件系统是只读的"},
+        {ENAMETOOLONG, u"文件名太长"},
+        {ELOOP, u"符号链接绕成了圈"},
+        {EFBIG, u"文件太大"},
+        {EIO, u"磁盘读写出错"},
+        {EPIPE, u"读取的一方已关闭"},
+    };
+    return 常见;
 }
 
 bool 写到磁盘(int 文件描述符)

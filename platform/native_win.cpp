@@ -2,6 +2,8 @@
 
 #include "failure.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -47,6 +49,39 @@ void 准备无窗口运行()
         if (noErr)
             (void)std::freopen("CONOUT$", "w", stderr);
     }
+}
+
+QStringList 程序参数(int argc, char *argv[])
+{
+    // The wide arguments once the application object has them.
+    if (QCoreApplication::instance())
+        return QCoreApplication::arguments();
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+打开结果 打开普通文件(QFile &文件)
+{
+    // Devices on Windows are names (NUL, CON), never files in a folder.
+    const QFileInfo info(文件.fileName());
+    if (info.exists() && !info.isFile())
+        return 打开结果::不是普通文件;
+    return 文件.open(QIODevice::ReadOnly) ? 打开结果::已打开 : 打开结果::失败;
+}
+
+std::span<const 错误说明> 写入错误说明()
+{
+    static constexpr 错误说明 常见[] = {
+        {ERROR_DISK_FULL, u"写入出错，磁盘可能已满"},
+        {ERROR_HANDLE_DISK_FULL, u"写入出错，磁盘可能已满"},
+        {ERROR_PATH_NOT_FOUND, u"路径中的文件夹不存在"},
+        {ERROR_SHARING_VIOLATION, u"文件正被另一个程序使用"},
+        {ERROR_WRITE_PROTECT, u"磁盘有写保护"},
+        {ERROR_FILENAME_EXCED_RANGE, u"文件名太长"},
+    };
+    return 常见;
 }
 
 bool 写到磁盘(int 文件描述符)

@@ -2,8 +2,11 @@
 
 #include "datafolder.h"
 #include "native.h"
+#include "textfile.h"
 
 #include <QSettings>
+
+#include <optional>
 
 namespace 平台 {
 
@@ -14,12 +17,17 @@ QString 设置::文件路径()
 
 设置 设置::读取()
 {
-    const QSettings ini(文件路径(), QSettings::IniFormat);
+    设置 s;
+    // QSettings would wait for ever on a pipe and read a device to its end.
+    std::optional<QSettings> ini;
+    if (是特殊文件(文件路径()))
+        s.问题 = QStringLiteral("设置.ini 不是普通文件，使用默认设置");
+    else
+        ini.emplace(文件路径(), QSettings::IniFormat);
     auto text = [&](const char *key, const QString &fallback = {}) {
-        const QString value = ini.value(QLatin1String(key)).toString().trimmed();
+        const QString value = ini ? ini->value(QLatin1String(key)).toString().trimmed() : QString();
         return value.isEmpty() ? fallback : value;
     };
-    设置 s;
     s.news_host = text("news_host");
     s.weather_host = text("weather_host");
     s.files_host = text("files_host");

@@ -4,7 +4,8 @@
 
 namespace 平台 {
 
-// 设置.ini in the data folder. A missing file or key gives the default.
+// 设置.ini in the data folder. A missing file or key gives the default, and so
+// does a 设置.ini that is not a regular file (then 问题 says so).
 struct 设置
 {
     QString news_host;    // host[:port] of the news channel; empty: no news
@@ -14,6 +15,7 @@ struct 设置
     QString ca_file;      // extra trusted CA certificates (PEM)
     int timeout_s = 60;   // request time limit in seconds
     QString report_viewer;
+    QString 问题;         // why the file was not read, for the status line; empty when it was (or is missing)
 
     static 设置 读取();
     static QString 文件路径();

@@ -202,8 +202,9 @@ void 确认可读(const QString &路径, const QString &表, const QStringList &
 {
     const QFileInfo info(路径);
     const QString shown = info.fileName();
-    if (!info.isFile())
-        throw Failure(QStringLiteral("数据库文件 %1 不存在").arg(shown));
+    if (!info.isFile()) // neither libmdb nor the check may open a pipe or a device
+        throw Failure((info.exists() ? QStringLiteral("数据库文件 %1 不是普通文件")
+                                     : QStringLiteral("数据库文件 %1 不存在")).arg(shown));
     QFile file(路径);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("无法读取数据库文件 %1").arg(shown));

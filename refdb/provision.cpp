@@ -8,7 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 
 using morvane::Failure;
 
@@ -46,14 +47,36 @@ void 清除残留(const QString &文件路径)
     }
 }
 
+// Six letters or digits for the hidden name.
+QString 随机后缀()
+{
+    static const char 字符[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(字符[QRandomGenerator::global()->bounded(int(sizeof 字符 - 1))]);
+    return suffix;
+}
+
 // Writes the bytes beside the target, checks them as the database, and only
-// then gives the file its name.
+// then gives the file its name. The file is made new as every other file of
+// ours, so the umask sets its permissions (QTemporaryFile makes it readable
+// by its owner alone).
 void 检查后放置(const QString &文件路径, const 库 &数据库, const QByteArray &字节)
 {
     const QFileInfo target(文件路径);
-    QTemporaryFile temp(临时文件前缀(文件路径) + QStringLiteral("XXXXXX"));
-    if (!temp.open() || temp.write(字节) != 字节.size() || !temp.flush())
-        throw Failure(QStringLiteral("无法保存 %1").arg(target.fileName()));
+    const Failure cannot(QStringLiteral("无法保存 %1").arg(target.fileName()));
+    QFile temp;
+    bool ours = false; // a file of this name that this call made
+    const auto cleanUp = qScopeGuard([&] {
+        if (ours)
+            temp.remove();
+    });
+    for (int tries = 0; !ours && tries < 16; ++tries) {
+        temp.setFileName(临时文件前缀(文件路径) + 随机后缀());
+        ours = temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!ours || temp.write(字节) != 字节.size() || !temp.flush())
+        throw cannot;
     temp.close();
     try {
         数据库检查::确认可读(temp.fileName(), 数据库.表, 数据库.列);
@@ -62,9 +85,9 @@ void 检查后放置(const QString &文件路径, const 库 &数据库, const QB
         QString message = failure.message();
         throw Failure(message.replace(QFileInfo(temp.fileName()).fileName(), target.fileName()));
     }
-    if (!temp.rename(文件路径))
-        throw Failure(QStringLiteral("无法保存 %1").arg(target.fileName()));
-    temp.setAutoRemove(false);
+    if (!temp.rename(文件路径)) // never over a file that came meanwhile
+        throw cannot;
+    ours = false;
 }
 
 QByteArray 内置副本(const 库 &数据库)

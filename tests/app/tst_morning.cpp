@@ -7,6 +7,7 @@
 #include "app/captions.h"
 #include "app/steps.h"
 #include "platform/failure.h"
+#include "refdb/lookup.h"
 #include "report/compose.h"
 
 #include <QtTest>
@@ -132,6 +133,38 @@ private slots:
         QCOMPARE(s.状态消息, QStringList{QStringLiteral("新闻请求失败：连接中断")});
         QCOMPARE(s.新闻来历.类, 数据来历::类别::无);
         QCOMPARE(s.天气, 演示字段());
+    }
+
+    // The weather step puts the city table in place whatever the weather
+    // host says (an empty one, one that is not host[:port]); then it says
+    // why there is no weather, as ever, and asks nothing.
+    void weatherStepProvisionsTheCityTable_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no weather host") << QString() << QStringLiteral("未设置天气来源");
+        QTest::newRow("weather host with a path") << QStringLiteral("weather.example/x") << QString();
+    }
+    void weatherStepProvisionsTheCityTable()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, message);
+        环境组 e;
+        e.环境.设定.weather_host = host;
+        e.网络.应答表[新闻路径] = {200, 演示新闻()};
+        早报状态 s;
+        QMap<启动步, bool> there; // the city table, after each step
+        QMap<启动步, bool> results;
+        运行启动(s, e.环境, std::nullopt, [&](启动步 step, bool result) {
+            there[step] = QFileInfo::exists(连接数据库::城市代码库路径());
+            results[step] = result;
+        });
+        QVERIFY(!there[启动步::获取标题]);
+        QVERIFY(there[启动步::刷新天气]);
+        QVERIFY(!results[启动步::刷新天气]);
+        QCOMPARE(e.网络.次数(天气路径), 0);
+        if (!message.isEmpty())
+            QVERIFY2(s.状态消息.contains(message), qPrintable(s.状态消息.join(u'；')));
     }
 
     void cityOfTheRunReplacesTheSavedOne()

@@ -450,22 +450,30 @@ private slots:
 
     void badCityFileKeepsDefault_data()
     {
-        QTest::addColumn<bool>("folder");
-        QTest::newRow("zero bytes") << false;
-        QTest::newRow("unreadable") << true;
+        QTest::addColumn<QString>("made"); // at the city file's place: an empty file, or for 测试::造特殊文件
+        QTest::addColumn<QString>("status");
+        QTest::newRow("zero bytes") << "empty file" << "城市文件为空，使用默认城市“龙岗”";
+        QTest::newRow("unreadable") << "folder" << "城市文件不是普通文件，使用默认城市“龙岗”";
+        // neither waited on nor read to its end
+        QTest::newRow("pipe") << "pipe" << "城市文件不是普通文件，使用默认城市“龙岗”";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero" << "城市文件不是普通文件，使用默认城市“龙岗”";
     }
     void badCityFileKeepsDefault()
     {
-        QFETCH(bool, folder);
-        if (folder)
-            QVERIFY(QDir().mkpath(城市文件()));
-        else
+        QFETCH(QString, made);
+        QFETCH(QString, status);
+        QVERIFY(QDir().mkpath(平台::数据文件夹()));
+        if (made == u"empty file")
             测试::写入(城市文件(), {});
+        else
+            QVERIFY(测试::造特殊文件(城市文件(), made));
+        const QString kind = 测试::文件种类(城市文件());
         主窗口 w;
         w.Form_Load();
         QCOMPARE(城市框(w)->text(), QStringLiteral("龙岗"));
-        QVERIFY(状态栏(w).contains(QStringLiteral("默认城市")));
-        if (!folder)
+        QVERIFY2(状态栏(w).contains(status), qPrintable(状态栏(w)));
+        QCOMPARE(测试::文件种类(城市文件()), kind);
+        if (made == u"empty file")
             QCOMPARE(测试::读取(城市文件()), QByteArray());
     }
 

@@ -7,6 +7,8 @@
 #include "app/main_window.h"
 #include "app/steps.h"
 #include "platform/codepage.h"
+#include "platform/datafolder.h"
+#include "platform/settings.h"
 #include "report/write.h"
 
 #include <QAbstractButton>
@@ -18,7 +20,13 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <clocale>
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using 服务器 = 测试::来源服务器;
 
@@ -26,13 +34,57 @@ namespace {
 
 using 测试::运行结果;
 
-// The program as a scheduler starts it: no display, no platform chosen.
-运行结果 运行(const QStringList &参数, const QString &目录 = QString())
+QProcessEnvironment 调度环境()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QString::fromLatin1(name));
-    return 测试::运行程序(QStringLiteral(MORVANE_PROGRAM), 参数, 目录, env);
+    return env;
+}
+
+// The program as a scheduler starts it: no display, no platform chosen.
+运行结果 运行(const QStringList &参数, const QString &目录 = QString())
+{
+    return 测试::运行程序(QStringLiteral(MORVANE_PROGRAM), 参数, 目录, 调度环境());
+}
+
+// The same, for runs that could wait for ever or read without end: stopped
+// after 30 s, and held to 2 GiB of address space.
+运行结果 有限运行(const QStringList &参数, const QString &目录 = QString())
+{
+    return 测试::运行程序(QStringLiteral(MORVANE_PROGRAM), 参数, 目录, 调度环境(), 30000, [] {
+        const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+}
+
+// The stderr lines that are not warnings.
+QStringList 非警告(const QStringList &行)
+{
+    QStringList out;
+    for (const QString &l : 行) {
+        if (!l.startsWith(u"morvane: warning: "))
+            out << l;
+    }
+    return out;
+}
+
+bool 有本地化(const char *名称)
+{
+    if (locale_t l = ::newlocale(LC_ALL_MASK, 名称, nullptr)) {
+        ::freelocale(l);
+        return true;
+    }
+    return false;
+}
+
+// A shell word that gives exactly these bytes, whatever the shell's locale.
+QString 字节参数(const QByteArray &字节)
+{
+    QString escaped;
+    for (const char c : 字节)
+        escaped += QStringLiteral("\\%1").arg(uint(uchar(c)), 3, 8, QLatin1Char('0'));
+    return QStringLiteral("\"$(printf '%1')\"").arg(escaped);
 }
 
 QStringList 早报行(const QString &路径)
@@ -341,6 +393,245 @@ private slots:
         QVERIFY(都是警告(lines));
         QTest::qWait(200);
         QVERIFY(!QFile::exists(m_viewerLog));
+    }
+
+    // Something other than a regular file in the data folder: the run ends,
+    // says which file it could not use as the status line would, and leaves
+    // the thing as it was.
+    void specialFilesInTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("made"); // for 测试::造特殊文件
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line"); // on stderr
+
+        const QString city = QStringLiteral("morvane: warning: 城市文件不是普通文件，使用默认城市“龙岗”");
+        const QString settings = QStringLiteral("morvane: warning: 设置.ini 不是普通文件，使用默认设置");
+        const QString sayings = QStringLiteral("morvane: warning: 每日一言：数据库文件 名言警句.mdb 不是普通文件");
+        const QString cities = QStringLiteral("morvane: warning: 数据库文件 城市代码.mdb 不是普通文件");
+        for (const char *made : {"pipe", "link to /dev/zero"}) {
+            const QString m = QString::fromLatin1(made);
+            QTest::addRow("城市.txt, %s", made) << "城市.txt" << m << 0 << city;
+            QTest::addRow("设置.ini, %s", made) << "设置.ini" << m << 0 << settings;
+            QTest::addRow("名言警句.mdb, %s", made) << "名言警句.mdb" << m << 0 << sayings;
+            QTest::addRow("城市代码.mdb, %s", made) << "城市代码.mdb" << m << 0 << cities;
+        }
+        const QString report = QStringLiteral("morvane: report not written: 无法写入 %1：这不是普通文件（设备、管道或套接字），不会替换它")
+                                   .arg(生成早报::早报路径());
+        QTest::newRow("早报.txt, pipe") << "早报.txt" << "pipe" << 1 << report;
+        QTest::newRow("早报.txt, device") << "早报.txt" << "device" << 1 << report;
+    }
+    void specialFilesInTheDataFolder()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, made);
+        QFETCH(int, exitCode);
+        QFETCH(QString, line);
+
+        const QString path = 平台::数据文件(file);
+        QFile::remove(path); // 设置.ini
+        if (!测试::造特殊文件(path, made))
+            QSKIP(qPrintable(QStringLiteral("cannot make a %1 here: ").arg(made) + qt_error_string()));
+        const QString kind = 测试::文件种类(path);
+
+        const 运行结果 r = 有限运行({QStringLiteral("--report"), QStringLiteral("plain")}, m_dir->path());
+        QCOMPARE(r.退出码, exitCode);
+        QVERIFY2(r.错误行().contains(line), r.错误.constData());
+        if (file == u"设置.ini") // said first, before what the defaults lead to
+            QCOMPARE(r.错误行().first(), line);
+        QCOMPARE(非警告(r.错误行()).size(), exitCode);
+        QCOMPARE(测试::文件种类(path), kind);
+        if (exitCode == 0)
+            QCOMPARE(早报行(生成早报::早报路径()).size(), 20);
+    }
+
+    // --out onto something that is not a regular file: refused with one
+    // reason, and it stays what it was; nothing is made for a name that ends
+    // in a folder.
+    void outThatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("made"); // at "target" in the case's folder
+        QTest::addColumn<QString>("out");  // relative to the case's folder, or absolute
+        QTest::addColumn<QString>("reason");
+        const QString special = QStringLiteral("这不是普通文件（设备、管道或套接字），不会替换它");
+        QTest::newRow("pipe") << "pipe" << "target" << special;
+        QTest::newRow("device") << "device" << "target" << special;
+        QTest::newRow("socket") << "socket" << "target" << special;
+        QTest::newRow("link to a pipe") << "link to a pipe" << "target" << special;
+        // a pipe of the shell, as `| gzip` gives
+        QTest::newRow("/dev/stdout on a pipe") << "" << "/dev/stdout" << special;
+        QTest::newRow("name ends in a separator") << "" << "d1/" << "路径的最后一段是文件夹，缺少文件名";
+        QTest::newRow("missing folder before ..") << "" << "d1/../r.txt" << "路径中的文件夹不存在";
+    }
+    void outThatIsNotAFile()
+    {
+        QFETCH(QString, made);
+        QFETCH(QString, out);
+        QFETCH(QString, reason);
+
+        QString path = QDir::isAbsolutePath(out) ? out : m_dir->filePath(out);
+        if (made == u"link to a pipe") {
+            QVERIFY(测试::造特殊文件(m_dir->filePath(QStringLiteral("pipe")), QStringLiteral("pipe")));
+            QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("pipe")), path));
+        } else if (made == u"device" && !测试::造特殊文件(path, made)) {
+            // No device of our own here: /dev/null itself must stay one.
+            QCOMPARE(测试::文件种类(QStringLiteral("/dev/null")), QStringLiteral("device"));
+            path = QStringLiteral("/dev/null");
+        } else if (!made.isEmpty() && made != u"device") {
+            QVERIFY(测试::造特殊文件(path, made));
+        }
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString kind = 测试::文件种类(path);
+
+        const 运行结果 r = 有限运行({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"), path});
+        QCOMPARE(r.退出码, 1);
+        QCOMPARE(非警告(r.错误行()),
+                 QStringList{QStringLiteral("morvane: report not written: 无法写入 %1：%2").arg(path, reason)});
+        QCOMPARE(测试::文件种类(path), kind);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QVERIFY(!QFile::exists(生成早报::早报路径()));
+    }
+
+    // A report linked into another folder (a synced one): the link stays,
+    // its target is the new report.
+    void outThroughALink()
+    {
+        const QString target = m_dir->filePath(QStringLiteral("synced/今天.txt"));
+        const QString link = m_dir->filePath(QStringLiteral("早报.txt"));
+        测试::写入(target, "the old report\r\n");
+        QVERIFY(QFile::link(target, link));
+        const 运行结果 r = 运行({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"), link});
+        QCOMPARE(r.退出码, 0);
+        QCOMPARE(测试::文件种类(link), QStringLiteral("link"));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QCOMPARE(早报行(target).size(), 20);
+    }
+
+    // "-" is standard output: the report's bytes go there, no file is made.
+    void outDashIsStandardOutput()
+    {
+        const 运行结果 r = 运行({QStringLiteral("--report"), QStringLiteral("links"), QStringLiteral("--out"), QStringLiteral("-")},
+                                m_dir->path());
+        QCOMPARE(r.退出码, 0);
+        QVERIFY2(都是警告(r.错误行()), r.错误.constData());
+        QVERIFY(r.输出.endsWith("\r\n"));
+        const QStringList lines = 平台::代码页::系统().解码(r.输出).chopped(2).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 20);
+        QCOMPARE(lines[1], QStringLiteral("龙岗天气: 多云"));
+        QVERIFY2(lines[7].contains(首条演示标题()), qPrintable(lines[7]));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFile::exists(生成早报::早报路径()));
+    }
+
+    // A reader of stderr or stdout that has gone (`2>&1 >/dev/null | true`)
+    // does not end the run: the report is written all the same, unless it
+    // was to go to that very reader.
+    void readerThatHasGone_data()
+    {
+        QTest::addColumn<int>("fd"); // whose reader has gone
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("stderr, report to the data folder") << 2 << QString() << 0;
+        QTest::newRow("stdout, report to stdout") << 1 << "-" << 1;
+    }
+    void readerThatHasGone()
+    {
+        QFETCH(int, fd);
+        QFETCH(QString, out);
+        QFETCH(int, exitCode);
+        测试::写入(生成早报::早报路径(), "the old report\r\n");
+        QFile::remove(平台::设置::文件路径()); // no sources: warnings to write at once
+
+        QStringList args{QStringLiteral("--report"), QStringLiteral("plain")};
+        if (!out.isEmpty())
+            args << QStringLiteral("--out") << out;
+        // The pipe's reading end is closed before the program starts, which
+        // gets the signal a shell leaves as it is.
+        const 运行结果 r = 测试::运行程序(QStringLiteral(MORVANE_PROGRAM), args, m_dir->path(), 调度环境(), 30000, [fd] {
+            int ends[2];
+            if (::pipe(ends) == 0) {
+                ::close(ends[0]);
+                ::dup2(ends[1], fd);
+                ::close(ends[1]);
+            }
+            std::signal(SIGPIPE, SIG_DFL);
+        });
+        QCOMPARE(r.退出码, exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(早报行(生成早报::早报路径()).size(), 20);
+        } else {
+            QCOMPARE(非警告(r.错误行()),
+                     QStringList{QStringLiteral("morvane: report not written: 无法写入标准输出：读取的一方已关闭")});
+            QCOMPARE(测试::读取(生成早报::早报路径()), QByteArray("the old report\r\n"));
+        }
+    }
+
+    // Under a locale whose code page is not UTF-8 the arguments come in that
+    // code page and the program's own lines go out in it, as the city file
+    // and the report do.
+    void nonUtf8Locale_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("--city") << QStringList{"--report", "plain", "--city", "北京", "--out", "r.txt"} << "city";
+        QTest::newRow("--out") << QStringList{"--report", "plain", "--out", "今天.txt"} << "out";
+        QTest::newRow("warnings") << QStringList{"--report", "plain", "--out", "r.txt"} << "warnings";
+        QTest::newRow("--help") << QStringList{"--help"} << "help";
+    }
+    void nonUtf8Locale()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, check);
+        if (!有本地化("zh_CN.GB18030"))
+            QSKIP("no zh_CN.GB18030 locale here (scripts/setup makes one)");
+        const 平台::代码页 gb("GB18030");
+        if (check == u"warnings")
+            QFile::remove(平台::设置::文件路径()); // no sources: one warning each
+
+        QString command = QStringLiteral("exec \"$0\"");
+        for (const QString &arg : std::as_const(args))
+            command += QLatin1Char(' ') + 字节参数(gb.编码(arg).字节);
+        QProcessEnvironment env = 调度环境();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.GB18030"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.GB18030"));
+        const 运行结果 r = 测试::运行程序(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command, QStringLiteral(MORVANE_PROGRAM)},
+                                          m_dir->path(), env);
+        QCOMPARE(r.退出码, 0);
+        const QString err = gb.解码(r.错误);
+        QVERIFY2(!err.contains(QChar::ReplacementCharacter), qPrintable(err));
+        QVERIFY2(gb.编码(err).字节 == r.错误, "stderr is not GB18030");
+        const QStringList errLines = err.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(都是警告(errLines), qPrintable(err));
+
+        if (check == u"help") {
+            QVERIFY2(gb.解码(r.输出).contains(QStringLiteral("早报.txt")), r.输出.constData());
+            QVERIFY(!r.输出.contains(QStringLiteral("早报").toUtf8()));
+            return;
+        }
+        const QString out = args[args.indexOf(QStringLiteral("--out")) + 1];
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{out});
+        QVERIFY(测试::读取(m_dir->filePath(out)).endsWith("\r\n"));
+        const QStringList lines = gb.解码(测试::读取(m_dir->filePath(out))).chopped(2).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 20);
+        QCOMPARE(lines[1], check == u"city" ? QStringLiteral("北京天气: 晴") : QStringLiteral("龙岗天气: ")
+                                                                            + (check == u"warnings" ? QString() : QStringLiteral("多云")));
+        if (check == u"warnings")
+            QVERIFY2(errLines.contains(QStringLiteral("morvane: warning: 未设置新闻来源")), qPrintable(err));
+    }
+
+    // Every file a run makes is made alike: the user's umask decides who may
+    // read it, the downloaded databases as well as the report.
+    void filesTheRunMakesFollowTheUmask()
+    {
+        const 运行结果 r = 测试::运行程序(QStringLiteral(MORVANE_PROGRAM), {QStringLiteral("--report"), QStringLiteral("plain")},
+                                          m_dir->path(), 调度环境(), 60000, [] { ::umask(027); });
+        QCOMPARE(r.退出码, 0);
+        QCOMPARE(m_server->次数(QStringLiteral("/dorn/城市代码.mdb")), 1);
+        for (const char *name : {"城市.txt", "早报.txt", "名言警句.mdb", "城市代码.mdb"}) {
+            struct stat st = {};
+            QCOMPARE(::stat(QFile::encodeName(平台::数据文件(QString::fromUtf8(name))).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        }
     }
 };
 

@@ -228,8 +228,10 @@ private slots:
         QCOMPARE(测试::读取(生成早报::早报路径()), QByteArray("the old report\r\n"));
         QStringList after = 文件夹内容(folder);
         if (!folderReadOnly) {
-            after.removeOne(QStringLiteral("名言警句.mdb")); // the bundled copy, put there by the start
-            after.removeOne(QStringLiteral(".数据库检查"));   // and the kept verdict of its check
+            // the bundled copies, put there by the start
+            after.removeOne(QStringLiteral("名言警句.mdb"));
+            after.removeOne(QStringLiteral("城市代码.mdb"));
+            after.removeOne(QStringLiteral(".数据库检查")); // and the kept verdicts of their checks
         }
         QCOMPARE(after, before);
         QTest::qWait(200);
@@ -278,32 +280,51 @@ private slots:
         QCOMPARE(测试::读取(target), QByteArray("the old report\r\n"));
         QStringList after = 文件夹内容(folder);
         if (!folderReadOnly) {
-            after.removeOne(QStringLiteral("名言警句.mdb")); // the bundled copy, put there by the start
-            after.removeOne(QStringLiteral(".数据库检查"));   // and the kept verdict of its check
+            // the bundled copies, put there by the start
+            after.removeOne(QStringLiteral("名言警句.mdb"));
+            after.removeOne(QStringLiteral("城市代码.mdb"));
+            after.removeOne(QStringLiteral(".数据库检查")); // and the kept verdicts of their checks
         }
         QCOMPARE(after, before);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // A read-only file system refuses root as well. It takes a mount
-    // namespace of the program's own, which containers often do not allow.
-    void reportRunOnReadOnlyFileSystem()
+    // A read-only file system and a full one refuse root as well, each
+    // said for what it is. It takes a mount namespace of the program's own,
+    // which containers often do not allow.
+    void reportRunOnAFileSystemThatRefuses_data()
     {
+        QTest::addColumn<QString>("mount"); // shell commands that mount over "$1"
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("left"); // in the folder afterwards
+        QTest::newRow("read-only") << QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"")
+                                   << QStringLiteral("文件系统是只读的") << QStringList{"今天.txt"};
+        // 64 KiB, filled to the last byte after the old report
+        QTest::newRow("full") << QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && printf 'the old report\\r\\n' > "
+                                                "\"$1/今天.txt\" && { cat /dev/zero > \"$1/fill\" 2>/dev/null; true; }")
+                              << QStringLiteral("写入出错，磁盘可能已满") << QStringList{"fill", "今天.txt"};
+    }
+    void reportRunOnAFileSystemThatRefuses()
+    {
+        QFETCH(QString, mount);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, left);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("今天.txt"));
         测试::写入(target, "the old report\r\n");
         测试::写入(平台::设置::文件路径(), "[General]\n");
         const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
         if (unshare.isEmpty())
-            QSKIP("unshare (util-linux) is missing: no read-only file system to be had");
+            QSKIP("unshare (util-linux) is missing: no file system of our own to be had");
 
-        // The folder is mounted read-only over itself, seen by the program alone.
+        // The mount is seen by the program alone; what it left there is
+        // shown after it, before the mount goes with the namespace.
         QStringList args{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private")};
         if (geteuid() != 0)
             args.prepend(QStringLiteral("--map-root-user"));
         args << QStringLiteral("/bin/sh") << QStringLiteral("-c")
-             << QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 77; shift; "
-                               "exec \"$@\"")
+             << QStringLiteral("{ %1; } || exit 77; dir=$1; shift; \"$@\"; rc=$?; echo '--- left'; cat \"$dir/今天.txt\"; "
+                               "ls -A \"$dir\"; exit $rc").arg(mount)
              << QStringLiteral("sh") << dir.path() << QStringLiteral(MORVANE_PROGRAM) << QStringLiteral("--report")
              << QStringLiteral("plain") << QStringLiteral("--out") << target;
         QProcess p;
@@ -311,13 +332,12 @@ private slots:
         QVERIFY(p.waitForFinished(60000));
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() == 77 || !err.contains(u"morvane: "))
-            QSKIP(qPrintable(QStringLiteral("no mount namespace with a read-only mount here: ") + err));
+            QSKIP(qPrintable(QStringLiteral("no mount namespace with such a mount here: ") + err));
         QCOMPARE(p.exitCode(), 1);
         const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
-        QVERIFY2(lines.last().startsWith(QStringLiteral("morvane: report not written: 无法写入 ") + target + u'：'),
-                 qPrintable(err));
-        QCOMPARE(测试::读取(target), QByteArray("the old report\r\n"));
-        QCOMPARE(文件夹内容(dir.path()), QStringList{"今天.txt"});
+        QCOMPARE(lines.last(), QStringLiteral("morvane: report not written: 无法写入 %1：%2").arg(target, reason));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        QCOMPARE(out.section(QStringLiteral("--- left\n"), 1), QStringLiteral("the old report\r\n") + left.join(u'\n') + u'\n');
     }
 
     // On Linux a lock is advice between programs that ask for it; the report

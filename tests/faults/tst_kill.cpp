@@ -85,9 +85,9 @@ private slots:
     }
 
     // The program's report run, killed at random moments of its run. Before
-    // each run the city file and the sayings database are removed, so that
-    // every run writes all three files: the city file of a first start, the
-    // bundled database, then the report.
+    // each run the city file and the databases are removed, so that every
+    // run writes all four files: the city file of a first start, the bundled
+    // databases, then the report.
     void reportRunKilled()
     {
         constexpr int 次数 = 80;
@@ -96,6 +96,9 @@ private slots:
         const QStringList args{QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"), report};
         const QString cityFile = 生成城市::城市文件路径();
         const QString sayings = 获取一言::名言库路径();
+        const QString cities = 连接数据库::城市代码库路径();
+        const QByteArray bundledCities = 测试::读取(测试::构建文件(QStringLiteral("data/城市代码.mdb")));
+        QVERIFY(!bundledCities.isEmpty());
         const QByteArray city = 平台::代码页::系统().编码(QStringLiteral("龙岗\r\n")).字节;
         const QByteArray bundled = 测试::读取(测试::构建文件(QStringLiteral("data/名言警句.mdb")));
         QVERIFY(!bundled.isEmpty());
@@ -126,6 +129,7 @@ private slots:
         for (int i = 0; i < 次数; ++i) {
             QFile::remove(cityFile);
             QFile::remove(sayings);
+            QFile::remove(cities);
             const qint64 at = QRandomGenerator::global()->bounded(runUs * 6 / 5);
             QProcess p;
             ended += 运行并杀死(p, QStringLiteral(MORVANE_PROGRAM), args, at);
@@ -139,6 +143,7 @@ private slots:
             cityWritten += QFile::exists(cityFile);
             QVERIFY2(!QFile::exists(sayings) || 测试::读取(sayings) == bundled, qPrintable(when));
             sayingsWritten += QFile::exists(sayings);
+            QVERIFY2(!QFile::exists(cities) || 测试::读取(cities) == bundledCities, qPrintable(when));
 
             // Anything else is a write that a kill left under its passing
             // name: complete where the system writes files unnamed first
@@ -148,9 +153,10 @@ private slots:
                 reportLeft.insert(name);
             }
             for (const QString &name : 其余文件(平台::数据文件夹(), {QStringLiteral("设置.ini"), QStringLiteral("城市.txt"),
-                                                                     QStringLiteral("名言警句.mdb"), 检查记录})) {
-                QVERIFY2(临时名(name, QStringLiteral(".名言警句.mdb")) || 临时名(name, QStringLiteral("城市.txt"))
-                             || 临时名(name, 检查记录),
+                                                                     QStringLiteral("名言警句.mdb"), QStringLiteral("城市代码.mdb"),
+                                                                     检查记录})) {
+                QVERIFY2(临时名(name, QStringLiteral(".名言警句.mdb")) || 临时名(name, QStringLiteral(".城市代码.mdb"))
+                             || 临时名(name, QStringLiteral("城市.txt")) || 临时名(name, 检查记录),
                          qPrintable(when + QStringLiteral(": ") + name));
                 dataLeft.insert(name);
             }

@@ -8,9 +8,20 @@
 #include "platform/textfile.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace 平台;
+
+namespace {
+// What stands where a file is read: "made" for 测试::造特殊文件.
+void 读不得的行()
+{
+    QTest::addColumn<QString>("made");
+    for (const char *made : {"pipe", "link to /dev/zero", "folder"})
+        QTest::newRow(made) << QString::fromLatin1(made);
+}
+} // namespace
 
 class PlatformTest : public QObject
 {
@@ -94,9 +105,124 @@ private slots:
         QCOMPARE(QDir(数据文件夹()).entryList(QDir::Files), QStringList{});
     }
 
+    // A pipe, a device or a socket (or what a link points at) is never
+    // replaced: its users keep it. Nothing is left beside it.
+    void atomicWriteRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("made"); // at the target: pipe, device, socket, or a link to a pipe
+        for (const char *made : {"pipe", "device", "socket", "link to a pipe"})
+            QTest::newRow(made) << QString::fromLatin1(made);
+    }
+    void atomicWriteRefusesWhatIsNotAFile()
+    {
+        QFETCH(QString, made);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("早报.txt"));
+        const QString special = made.startsWith(u"link") ? dir.filePath(QStringLiteral("管道")) : path;
+        if (!测试::造特殊文件(special, special == path ? made : QStringLiteral("pipe")))
+            QSKIP(qPrintable(QStringLiteral("cannot make a %1 here: ").arg(made) + qt_error_string()));
+        if (special != path)
+            QVERIFY(QFile::link(special, path));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        try {
+            原子写入(path, "report");
+            QFAIL("written over it");
+        } catch (const morvane::Failure &f) {
+            QCOMPARE(f.message(), QStringLiteral("无法写入 %1：这不是普通文件（设备、管道或套接字），不会替换它").arg(path));
+        }
+        QCOMPARE(测试::文件种类(special), special == path ? made : QStringLiteral("pipe"));
+        if (special != path)
+            QCOMPARE(测试::文件种类(path), QStringLiteral("link"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+
+    // A link to a regular file (the report linked into a synced folder)
+    // stays a link; its target gets the new content in one step.
+    void atomicWriteThroughALinkKeepsTheLink()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("synced/今天.txt"));
+        const QString link = dir.filePath(QStringLiteral("早报.txt"));
+        测试::写入(target, "old");
+        QVERIFY(QFile::link(target, link));
+        原子写入(link, "new");
+        QCOMPARE(测试::文件种类(link), QStringLiteral("link"));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QCOMPARE(测试::读取(target), QByteArray("new"));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("synced"))).entryList(QDir::Files | QDir::Hidden), QStringList{"今天.txt"});
+    }
+
+    // What went wrong, in words that fit it: a full disk only when it is one.
+    void atomicWriteSaysWhy_data()
+    {
+        QTest::addColumn<QString>("path"); // in a fresh folder; "file" there is a regular file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("ends in a separator") << "d1/" << "路径的最后一段是文件夹，缺少文件名";
+        QTest::newRow("ends in a dot") << "d1/." << "路径的最后一段是文件夹，缺少文件名";
+        QTest::newRow("ends in two dots") << "d1/d2/.." << "路径的最后一段是文件夹，缺少文件名";
+        QTest::newRow("missing folder before ..") << "d1/../r.txt" << "路径中的文件夹不存在";
+        QTest::newRow("a file before ..") << "file/../r.txt" << "路径中有一段不是文件夹";
+    }
+    void atomicWriteSaysWhy()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        测试::写入(dir.filePath(QStringLiteral("file")), "x");
+        const QString full = dir.path() + QLatin1Char('/') + path;
+        try {
+            原子写入(full, "report");
+            QFAIL("written");
+        } catch (const morvane::Failure &f) {
+            QCOMPARE(f.message(), QStringLiteral("无法写入 %1：%2").arg(full, reason));
+        }
+        // nothing was made on the way
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"file"});
+    }
+
+    // Reading never waits on a pipe or runs to the end of a device.
+    void readingTakesRegularFilesOnly_data() { 读不得的行(); }
+    void readingTakesRegularFilesOnly()
+    {
+        QFETCH(QString, made);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("城市.txt"));
+        QVERIFY(测试::造特殊文件(path, made));
+        QVERIFY_THROWS_EXCEPTION(不是普通文件, 读取文件(path, 4096));
+        QVERIFY_THROWS_EXCEPTION(不是普通文件, 读取文件(path));
+    }
+
+    void readingStopsAtTheLimit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f"));
+        测试::写入(path, QByteArray(10000, 'a'));
+        QCOMPARE(读取文件(path, 4096), QByteArray(4096, 'a'));
+        QCOMPARE(读取文件(path).size(), 10000);
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 读取文件(dir.filePath(QStringLiteral("missing"))));
+    }
+
     void dataFolderFollowsXdg()
     {
         QCOMPARE(数据文件夹(), QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Tovrik/Morvane"));
+    }
+
+    // An XDG_DATA_HOME that is not absolute is ignored, as the XDG rules say:
+    // it would move the data folder with the current folder.
+    void dataFolderIgnoresRelativeXdg_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("relative") << QByteArray("share");
+        QTest::newRow("dot-relative") << QByteArray("./.local/share");
+        QTest::newRow("empty") << QByteArray("");
+    }
+    void dataFolderIgnoresRelativeXdg()
+    {
+        QFETCH(QByteArray, value);
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", saved); });
+        qputenv("XDG_DATA_HOME", value);
+        QCOMPARE(数据文件夹(), 测试::临时主目录() + QStringLiteral("/.local/share/Tovrik/Morvane"));
     }
 
     void settingsDefaults()
@@ -108,6 +234,25 @@ private slots:
         QCOMPARE(s.weather_appkey, QStringLiteral("b8f2c61d07a94e3f5c2d8a1b96e0f47c"));
         QCOMPARE(s.timeout_s, 60);
         QCOMPARE(s.report_viewer, QStringLiteral("xdg-open"));
+    }
+
+    // A 设置.ini that is not a regular file gives the defaults and says so,
+    // at once.
+    void settingsThatAreNotAFile_data() { 读不得的行(); }
+    void settingsThatAreNotAFile()
+    {
+        QFETCH(QString, made);
+        const QString path = 设置::文件路径();
+        QVERIFY(QDir().mkpath(数据文件夹()));
+        QVERIFY(测试::造特殊文件(path, made));
+        const QString kind = 测试::文件种类(path);
+        const 设置 s = 设置::读取();
+        QCOMPARE(s.问题, QStringLiteral("设置.ini 不是普通文件，使用默认设置"));
+        QCOMPARE(s.weather_appkey, QStringLiteral("b8f2c61d07a94e3f5c2d8a1b96e0f47c"));
+        QCOMPARE(s.timeout_s, 60);
+        QCOMPARE(s.news_host, QString());
+        QCOMPARE(设置::读取().问题, s.问题);
+        QCOMPARE(测试::文件种类(path), kind);
     }
 
     void settingsFromFile_data()
@@ -130,6 +275,7 @@ private slots:
         const 设置 s = 设置::读取();
         QCOMPARE(s.news_host, newsHost);
         QCOMPARE(s.timeout_s, timeout);
+        QCOMPARE(s.问题, QString());
     }
 };
 

@@ -5,7 +5,14 @@
 #include <QProcess>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace 测试 {
 
@@ -71,15 +78,18 @@ QStringList 运行结果::错误行() const
     return lines;
 }
 
-运行结果 运行程序(const QString &程序, const QStringList &参数, const QString &目录, const QProcessEnvironment &环境)
+运行结果 运行程序(const QString &程序, const QStringList &参数, const QString &目录, const QProcessEnvironment &环境,
+                  int 毫秒, const std::function<void()> &子进程准备)
 {
     QProcess p;
     p.setProcessEnvironment(环境);
     if (!目录.isEmpty())
         p.setWorkingDirectory(目录);
+    if (子进程准备)
+        p.setChildProcessModifier(子进程准备);
     p.start(程序, 参数);
     运行结果 r;
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(毫秒)) {
         p.kill();
         p.waitForFinished();
         return r;
@@ -105,6 +115,47 @@ void 写入(const QString &路径, const QByteArray &字节)
     QFile f(路径);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(字节) != 字节.size())
         qFatal("cannot write a test file");
+}
+
+bool 造特殊文件(const QString &路径, const QString &种类)
+{
+    const QByteArray path = QFile::encodeName(路径);
+    if (种类 == u"pipe")
+        return ::mkfifo(path.constData(), 0644) == 0;
+    if (种类 == u"device")
+        return ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (种类 == u"folder")
+        return QDir().mkpath(路径);
+    if (种类 == u"link to /dev/zero")
+        return QFile::link(QStringLiteral("/dev/zero"), 路径);
+    if (种类 != u"socket")
+        qFatal("no such kind of file to make: %s", qPrintable(种类));
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return made;
+}
+
+QString 文件种类(const QString &路径)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(路径).constData(), &st) != 0)
+        return {};
+    switch (st.st_mode & S_IFMT) {
+    case S_IFREG: return QStringLiteral("file");
+    case S_IFDIR: return QStringLiteral("folder");
+    case S_IFLNK: return QStringLiteral("link");
+    case S_IFIFO: return QStringLiteral("pipe");
+    case S_IFCHR: return QStringLiteral("device");
+    case S_IFSOCK: return QStringLiteral("socket");
+    default: return QStringLiteral("other");
+    }
 }
 
 } // namespace 测试

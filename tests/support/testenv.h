@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace 测试 {
 
 // Points XDG_DATA_HOME and HOME at a fresh temporary folder for the rest of the
@@ -45,9 +47,12 @@ struct 运行结果
 };
 
 // Runs a program with the given environment (default: this process's) in the
-// given folder (default: the current one).
+// given folder (default: the current one); stops it after 毫秒 (退出码 -1
+// then). 子进程准备, when given, runs in the child just before the program
+// starts (after its channels are set up), as QProcess::setChildProcessModifier.
 运行结果 运行程序(const QString &程序, const QStringList &参数, const QString &目录 = {},
-                  const QProcessEnvironment &环境 = QProcessEnvironment::systemEnvironment());
+                  const QProcessEnvironment &环境 = QProcessEnvironment::systemEnvironment(), int 毫秒 = 60000,
+                  const std::function<void()> &子进程准备 = {});
 
 QByteArray 读取(const QString &路径);
 
@@ -62,6 +67,16 @@ T *控件(const QObject &窗口, const QString &名称)
     return found;
 }
 void 写入(const QString &路径, const QByteArray &字节);
+
+// Makes something that is not a regular file at the path: "pipe",
+// "device" (a character device with the numbers of /dev/null; needs
+// CAP_MKNOD), "socket" (no one listens on it), "folder", or "link to
+// /dev/zero". False when it cannot be made here (errno says why).
+bool 造特殊文件(const QString &路径, const QString &种类);
+
+// What is at the path itself (a link is not followed): "file", "folder",
+// "link", "pipe", "device", "socket", "other", or "" when there is nothing.
+QString 文件种类(const QString &路径);
 
 } // namespace 测试
 

@@ -2,6 +2,7 @@
 // message box, the status line, and the reports of a whole start.
 
 #include "app/captions.h"
+#include "app/donation.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/steps.h"
@@ -15,7 +16,10 @@
 #include "sources/fetch.h"
 #include "testenv.h"
 
+#include <QAbstractButton>
 #include <QDirIterator>
+#include <QGroupBox>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,6 +171,45 @@ void 写名言库(const QString &路径, const QString &名言)
     jetwriter::writeDatabaseFile(路径, jetwriter::buildDatabase(t, QDateTime(QDate(2025, 3, 1), QTime(8, 0))));
 }
 
+// What a window shows, by the font it is drawn in: the texts of its labels,
+// buttons, frames and text boxes.
+void 收集文字(const QWidget &窗口, QHash<QString, QPair<QFont, QString>> &按字体)
+{
+    const auto add = [&](const QWidget *w, const QString &text) {
+        auto &entry = 按字体[w->font().key()];
+        entry.first = w->font();
+        entry.second += text;
+    };
+    for (const QLabel *l : 窗口.findChildren<QLabel *>())
+        add(l, l->text());
+    for (const QAbstractButton *b : 窗口.findChildren<QAbstractButton *>())
+        add(b, b->text());
+    for (const QGroupBox *g : 窗口.findChildren<QGroupBox *>())
+        add(g, g->title());
+    for (const QLineEdit *e : 窗口.findChildren<QLineEdit *>())
+        add(e, e->text());
+}
+
+// Whether the character, drawn alone in the font, puts any ink down.
+bool 有墨迹(const QFont &字体, char32_t 字符)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(字体);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::fromUcs4(&字符, 1));
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) < 200)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QT_BEGIN_NAMESPACE
@@ -206,6 +249,8 @@ private slots:
     void serverPicksAnswerByCityCode();
 
     void endToEnd();
+
+    void everyCharacterShownHasInk();
 
 private:
     std::unique_ptr<服务器> m_server;
@@ -467,7 +512,8 @@ void WeatherWindowTest::weatherHostSetting()
     w.Form_Load();
     QCOMPARE(状态项(w), QStringList{message});
     QCOMPARE(m_server->次数(天气路径), 0);
-    QCOMPARE(m_server->次数(城市库路径), 0); // no lookup either
+    // the city table is put in place as at every start, but not looked in
+    QCOMPARE(m_server->次数(城市库路径), 1);
     QCOMPARE(天气标题(w), QStringList(17, QString()));
     QCOMPARE(boxes.列表.size(), 0);
     QVERIFY(!标签(w, "每日一言")->text().isEmpty()); // the next step still ran
@@ -554,6 +600,45 @@ void WeatherWindowTest::endToEnd()
     QCOMPARE(server.次数(天气路径), 2);
     QCOMPARE(boxes.列表.size(), 0);
     生成早报::设定今天(QDate());
+}
+
+// Every character the window and the donation dialog show with the demo
+// sources, each of the sayings too, draws a glyph that can be seen in the
+// font it is shown in: a font that has a character but draws nothing for it
+// (℃ in WenQuanYi Micro Hei) leaves a blank where the user expects it.
+void WeatherWindowTest::everyCharacterShownHasInk()
+{
+    QHash<QString, QPair<QFont, QString>> byFont;
+    消息记录 boxes;
+    for (const char *city : {"龙岗", "北京", "杭州"}) {
+        主窗口 w;
+        w.Form_Load(QString::fromUtf8(city));
+        QCOMPARE(标签(w, "平均气温")->text().right(1), QStringLiteral("\u2103"));
+        收集文字(w, byFont);
+        auto &saying = byFont[标签(w, "每日一言")->font().key()];
+        const QStringList rows = QString::fromUtf8(测试::读取(测试::源文件(QStringLiteral("data/名言警句.tsv")))).split(u'\n');
+        for (const QString &row : rows)
+            saying.second += row.section(u'\t', 1);
+    }
+    赞赏 dialog;
+    收集文字(dialog, byFont);
+
+    QStringList blank;
+    int checked = 0;
+    for (const auto &[font, text] : std::as_const(byFont)) {
+        QSet<char32_t> seen;
+        for (const char32_t c : text.toUcs4()) {
+            if (QChar::isSpace(c) || QChar::category(c) == QChar::Other_Control || seen.contains(c))
+                continue;
+            seen.insert(c);
+            ++checked;
+            if (!有墨迹(font, c))
+                blank << QStringLiteral("%1 (U+%2) in %3").arg(QString::fromUcs4(&c, 1)).arg(uint(c), 4, 16, QLatin1Char('0'))
+                             .arg(font.families().join(u','));
+        }
+    }
+    QVERIFY(checked > 100);
+    QVERIFY2(blank.isEmpty(), qPrintable(blank.join(u'\n')));
 }
 
 MORVANE_TEST_MAIN(WeatherWindowTest)

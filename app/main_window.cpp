@@ -8,6 +8,7 @@
 #include "report/write.h"
 #include "ui_main_window.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -19,6 +20,14 @@
 #include <QWindow>
 
 namespace {
+
+// Counts an action while it runs.
+struct 动作期间
+{
+    int &count;
+    explicit 动作期间(int &c) : count(c) { ++count; }
+    ~动作期间() { --count; }
+};
 
 // Opens an article link with the desktop's default handler, only when it is
 // an absolute http or https URL; anything else opens nothing.
@@ -142,6 +151,7 @@ const 步骤环境 &主窗口::环境()
         env.设定 = 平台::设置::读取();
         env.获取 = m_网络.函数();
         env.告知 = [this](const QString &title, const QString &text) { 告知(title, text); };
+        env.已取消 = [this] { return m_退出; };
         m_网络.设定({env.设定.timeout_s, env.设定.ca_file});
         m_环境 = std::move(env);
     }
@@ -150,6 +160,8 @@ const 步骤环境 &主窗口::环境()
 
 void 主窗口::告知(const QString &标题, const QString &文本)
 {
+    if (m_退出)
+        return;
     // What the step has set so far stands behind the box.
     呈现();
     消息框::显示(标题, 文本, 消息框::图标::严重);
@@ -158,6 +170,7 @@ void 主窗口::告知(const QString &标题, const QString &文本)
 void 主窗口::连接(QObject *发送者, void (主窗口::*处理)())
 {
     auto run = [this, 处理] {
+        const 动作期间 running(m_动作中);
         m_环境.reset();
         m_早报.状态消息.clear();
         运行步骤(m_早报, [this, 处理] { (this->*处理)(); });
@@ -171,6 +184,7 @@ void 主窗口::连接(QObject *发送者, void (主窗口::*处理)())
 
 void 主窗口::Form_Load(const std::optional<QString> &本次城市)
 {
+    const 动作期间 running(m_动作中);
     m_环境.reset();
     运行启动(m_早报, 环境(), 本次城市, [this](启动步 step, bool result) {
         呈现();
@@ -235,6 +249,8 @@ void 主窗口::新闻10_Click() { 打开新闻(10); }
 
 void 主窗口::显示()
 {
+    if (m_退出)
+        return;
     show();
     if (testAttribute(Qt::WA_DontShowOnScreen) || !windowHandle())
         return;
@@ -257,4 +273,24 @@ void 主窗口::showEvent(QShowEvent *event)
             move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
     QWidget::showEvent(event);
+}
+
+void 主窗口::closeEvent(QCloseEvent *event)
+{
+    // Closed while an action waits for a request: the program ends now, not
+    // when the request's time limit is over. Otherwise the window just
+    // closes; an open donation dialog keeps the program running.
+    if (m_动作中 > 0)
+        退出();
+    QWidget::closeEvent(event);
+}
+
+void 主窗口::退出()
+{
+    if (m_退出)
+        return;
+    m_退出 = true;
+    m_网络.中止();
+    hide();
+    QCoreApplication::quit(); // ends every event loop, also the one a request waits in
 }

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 using 服务器 = 测试::来源服务器;
 
@@ -57,8 +58,11 @@ void 复制目录(const QString &从, const QString &到)
 // The demo sources with one source made to fail, as a case names them:
 // source news, weather or files (both databases); fault stall (the server
 // never answers), silent (the host accepts the connection and never even
-// starts TLS), cut (the body breaks off), 500 (with an error page), junk
-// (10 MiB of it, status 200) or other-cert (a certificate for another name).
+// starts TLS), trickle (a byte every 200 ms), cut (the body breaks off),
+// gzip-cut (half of a gzip body, framed as whole), endless (a chunked body
+// without end), bomb (a gzip body that inflates to 1 GiB), 500 (with an
+// error page), junk (status 200, megabytes of it, within the source's cap)
+// or other-cert (a certificate for another name).
 class 故障来源
 {
 public:
@@ -89,12 +93,20 @@ public:
         for (const QString &p : paths) {
             if (m_故障 == u"stall")
                 m_服务器->设置行为(p, 服务器::行为::停顿);
+            else if (m_故障 == u"trickle")
+                m_服务器->设置涓流(p, 200);
             else if (m_故障 == u"cut")
                 m_服务器->设置行为(p, 服务器::行为::中途断开);
+            else if (m_故障 == u"gzip-cut")
+                m_服务器->设置行为(p, 服务器::行为::截断gzip);
+            else if (m_故障 == u"endless")
+                m_服务器->设置行为(p, 服务器::行为::无尽);
+            else if (m_故障 == u"bomb")
+                m_服务器->设置gzip炸弹(p, qint64(1) << 30);
             else if (m_故障 == u"500")
                 m_服务器->设置行为(p, 服务器::行为::状态码, 500);
             else if (m_故障 == u"junk")
-                m_服务器->设置垃圾应答(p, 10 << 20);
+                m_服务器->设置垃圾应答(p, m_来源 == u"news" ? 4 << 20 : m_来源 == u"weather" ? 1 << 19 : 10 << 20);
         }
         QString elsewhere;
         if (m_故障 == u"silent") {
@@ -125,7 +137,7 @@ public:
     // How many requests the fault holds up for the whole time limit at a start.
     int 停顿次数() const
     {
-        if (m_故障 != u"stall" && m_故障 != u"silent")
+        if (m_故障 != u"stall" && m_故障 != u"silent" && m_故障 != u"trickle")
             return 0;
         return m_来源 == u"files" ? 2 : 1;
     }
@@ -156,16 +168,24 @@ QList<故障行> 故障表()
     const QStringList 不支持{QStringLiteral("当前城市暂不支持查询")};
     QList<故障行> rows;
     const QString timeout = QStringLiteral("连接超时");
-    const QList<std::pair<QByteArray, QString>> transport{
-        {"stall", timeout}, {"silent", timeout}, {"cut", QStringLiteral("连接中断")},
-        {"other-cert", QStringLiteral("证书校验失败")}};
-    for (const auto &[fault, why] : transport) {
+    const QString cut = QStringLiteral("连接中断");
+    const QString tooBig = QStringLiteral("回答过大");
+    // Faults that fail the request, and whether a database download is
+    // tried with it too (an endless body of 64 MiB takes longer than the
+    // test's time limit to arrive).
+    const QList<std::tuple<QByteArray, QString, bool>> failing{
+        {"stall", timeout, true},      {"silent", timeout, true}, {"trickle", timeout, true},
+        {"cut", cut, true},            {"gzip-cut", cut, true},   {"endless", tooBig, false},
+        {"bomb", tooBig, true},        {"other-cert", QStringLiteral("证书校验失败"), true}};
+    for (const auto &[fault, why, files] : failing) {
         const QString f = QString::fromLatin1(fault);
         rows.append({"news: " + fault, "news", f, {"新闻请求失败：" + why}, {}});
         rows.append({"weather: " + fault, "weather", f, {"天气请求失败：" + why}, {}});
         // without the city database the weather is asked with an empty code,
         // which has no answer
-        rows.append({"files: " + fault, "files", f, {"数据库下载失败：" + why, "每日一言：数据库下载失败：" + why}, 不支持});
+        if (files)
+            rows.append({"files: " + fault, "files", f, {"数据库下载失败：" + why, "每日一言：数据库下载失败：" + why},
+                         不支持});
     }
     // The page is scanned whatever the status; an error page has no headlines.
     rows.append({"news: 500", "news", "500", {"新闻请求失败：服务器回答 500"}, {}});
@@ -282,7 +302,7 @@ private slots:
         // A few rows of the matrix, each source and each fault at least once;
         // the window's start above runs the same steps.
         故障列({"news: stall", "weather: 500", "files: junk", "news: other-cert", "weather: cut", "files: silent",
-               "news: junk"});
+               "news: junk", "news: trickle", "news: endless", "news: bomb", "weather: gzip-cut"});
     }
     void reportRunWithAFailingSource()
     {
@@ -320,6 +340,94 @@ private slots:
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(平台::代码页::系统().解码(bytes).count(QStringLiteral("\r\n")), 20);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"早报.txt"});
+    }
+
+    // The window closed while a request waits (time limit 30 s): the request
+    // is aborted at once, no later step runs, no box comes up, and the
+    // program ends (the event loop, when it runs).
+    void closingTheWindowWhileARequestWaits_data()
+    {
+        QTest::addColumn<QString>("action");  // start or 更新
+        QTest::addColumn<QString>("waiting"); // the path whose request waits
+        QTest::addColumn<QString>("said");    // among the status line's entries
+        QTest::addColumn<QStringList>("files"); // the data folder afterwards
+
+        const QStringList noDatabase{"城市.txt", "设置.ini"};
+        const QStringList all{"名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+        QTest::newRow("start, news request") << "start" << 新闻路径 << "新闻请求失败：已取消" << noDatabase;
+        QTest::newRow("start, database download") << "start" << 城市库路径 << "天气请求失败：已取消" << noDatabase;
+        QTest::newRow("更新, weather request") << "更新" << 天气路径 << "天气请求失败：已取消" << all;
+    }
+    void closingTheWindowWhileARequestWaits()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, waiting);
+        QFETCH(QString, said);
+        QFETCH(QStringList, files);
+
+        服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        测试::写入设置项(QStringLiteral("timeout_s"), 30);
+        QStringList shown;
+        const auto oldHandler = 消息框::设置处理器(
+            [&](const QString &, const QString &text, 消息框::图标) { shown << text; });
+        主窗口 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (action == u"更新")
+            w.Form_Load();
+        const QString city = 测试::控件<QLabel>(w, QStringLiteral("风向"))->text();
+        server.设置行为(waiting, 服务器::行为::停顿);
+        const int asked = server.次数(waiting);
+        const int weatherAsked = server.次数(天气路径);
+        const int sayingsAsked = server.次数(名言库路径);
+
+        // Closed from inside the wait, once the server has the request.
+        QElapsedTimer clock;
+        qint64 closedAt = -1;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            if (closedAt < 0 && server.次数(waiting) > asked) {
+                closedAt = clock.elapsed();
+                w.close();
+            }
+        });
+        bool gaveUp = false;
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, qApp, [&] {
+            gaveUp = true;
+            QCoreApplication::quit();
+        });
+        clock.start();
+        poll.start(20);
+        if (action == u"start") {
+            w.Form_Load();
+        } else {
+            QTimer::singleShot(0, &w, [&] { QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("更新")),
+                                                              Qt::LeftButton); });
+            giveUp.start(60000);
+            QApplication::exec();
+        }
+        const qint64 ended = clock.elapsed();
+        poll.stop();
+        消息框::设置处理器(oldHandler);
+
+        QVERIFY(closedAt >= 0);
+        QVERIFY(!gaveUp);
+        QVERIFY2(ended - closedAt < 1000, qPrintable(QString::number(ended - closedAt)));
+        QVERIFY(w.已退出());
+        QVERIFY(!w.isVisible());
+        QVERIFY2(w.早报().状态消息.contains(said), qPrintable(w.早报().状态消息.join(u'|')));
+        QCOMPARE(shown, QStringList());
+        // Nothing after the request that waited: no other source asked, the
+        // weather as it was, no file half made.
+        if (waiting != 天气路径)
+            QCOMPARE(server.次数(天气路径), weatherAsked);
+        QCOMPARE(server.次数(名言库路径), sayingsAsked);
+        QCOMPARE(测试::控件<QLabel>(w, QStringLiteral("风向"))->text(), city);
+        QCOMPARE(数据文件夹内容(), files);
     }
 };
 

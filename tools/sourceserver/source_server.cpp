@@ -23,6 +23,7 @@ constexpr qint64 maxJunk = 256 * 1024 * 1024;
 constexpr qint64 maxBomb = qint64(1) << 40;
 // A streamed body is produced only this far ahead of what the client takes.
 constexpr qint64 streamAhead = 64 * 1024;
+constexpr qsizetype mebibyte = 1 << 20;
 
 QByteArray reason(int status)
 {
@@ -155,41 +156,65 @@ QByteArray compressed(const QByteArray &body, bool gzip)
     return out;
 }
 
-// A gzip stream of `size` zero bytes, made as it is sent: a few KB of it
-// inflate to megabytes.
+// `n` zero bytes deflated (raw) on their own: the result refers back only
+// into itself and, with a full flush, ends on a byte boundary, so copies of
+// it in a row are a valid deflate stream of as many times the zeros.
+QByteArray deflatedZeros(qsizetype n, int flush)
+{
+    static const QByteArray zeros(mebibyte, '\0');
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        qFatal("deflateInit2 failed");
+    QByteArray out(qsizetype(deflateBound(&z, uLong(n))) + 64, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+    z.avail_in = uInt(n);
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, flush);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// A gzip stream of `size` zero bytes, put together as it is sent from one
+// deflated MiB of zeros, so sending it costs no compression.
 std::function<QByteArray()> gzipZeros(qint64 size)
 {
+    static const QByteArray piece = deflatedZeros(mebibyte, Z_FULL_FLUSH);
+    const auto crcOfZeros = [](qint64 n) {
+        static const QByteArray zeros(mebibyte, '\0');
+        return crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(n));
+    };
     struct State
     {
-        z_stream z{};
         qint64 left = 0;
-        bool finished = false;
-        ~State() { deflateEnd(&z); }
+        uLong crc = crc32(0, nullptr, 0);
+        bool started = false;
+        bool done = false;
     };
     auto s = std::make_shared<State>();
     s->left = size;
-    if (deflateInit2(&s->z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        qFatal("deflateInit2 failed");
-    return [s] {
-        static const QByteArray zeros(1 << 20, '\0');
+    return [s, size, crcOfZeros] {
         QByteArray out;
-        while (out.isEmpty() && !s->finished) {
-            const auto n = uInt(std::min<qint64>(s->left, zeros.size()));
-            s->left -= n;
-            s->z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
-            s->z.avail_in = n;
-            // Flushed after each piece: zlib would otherwise take in many
-            // megabytes before it says anything.
-            const int flush = s->left == 0 ? Z_FINISH : Z_SYNC_FLUSH;
-            char buffer[16 * 1024];
-            do {
-                s->z.next_out = reinterpret_cast<Bytef *>(buffer);
-                s->z.avail_out = sizeof buffer;
-                if (deflate(&s->z, flush) == Z_STREAM_END)
-                    s->finished = true;
-                out.append(buffer, qsizetype(sizeof buffer - s->z.avail_out));
-            } while (s->z.avail_out == 0);
+        if (s->done)
+            return out;
+        if (!s->started) {
+            out = QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\xff", 10); // gzip, deflate, no name or time
+            s->started = true;
         }
+        const qint64 n = std::min<qint64>(s->left, mebibyte);
+        s->crc = crc32_combine(s->crc, crcOfZeros(n), n);
+        s->left -= n;
+        if (n == mebibyte) {
+            out += piece;
+            return out;
+        }
+        // The rest in the final block, then CRC-32 and size (little-endian).
+        out += deflatedZeros(qsizetype(n), Z_FINISH);
+        for (const quint32 word : {quint32(s->crc), quint32(size)})
+            for (int i = 0; i < 4; ++i)
+                out += char((word >> (8 * i)) & 0xff);
+        s->done = true;
         return out;
     };
 }

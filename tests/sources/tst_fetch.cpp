@@ -230,8 +230,12 @@ void FetchTest::caFileThatIsNoList()
 {
     QFETCH(QString, kind);
 
+    // Beside the file a folder holds much more, as a home folder does (here:
+    // all of the file system, through a link); a file that is not one must
+    // not make anything walk through all that.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QVERIFY(QFile::link(QStringLiteral("/"), dir.filePath(QStringLiteral("everything"))));
     QString ca = dir.filePath(QStringLiteral("ca.pem"));
     if (kind == u"fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(ca).constData(), 0600), 0);
@@ -251,7 +255,8 @@ void FetchTest::caFileThatIsNoList()
         failed = f.message();
     }
     QCOMPARE(failed, std::optional(QStringLiteral("测试请求失败：无法读取证书文件 ") + ca));
-    QVERIFY2(clock.elapsed() < 10000, "the CA file was read for a long time");
+    // Milliseconds: nothing was walked through or read for long.
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(m_server->次数(QStringLiteral("/page.html")), 0);
 }
 

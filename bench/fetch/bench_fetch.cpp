@@ -8,6 +8,7 @@
 //
 //   bench_fetch MORVANE SOURCESERVER DEMO_ROOT [RUNS]
 
+#include "child_run.h"
 #include "table_row.h"
 
 #include <QCoreApplication>
@@ -24,13 +25,6 @@
 #include <chrono>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char **environ;
-
 namespace {
 
 QTextStream out(stdout);
@@ -45,27 +39,10 @@ struct 结果
 
 结果 运行一次(const QString &program)
 {
-    const QByteArray path = program.toLocal8Bit();
-    char report[] = "--report";
-    char plain[] = "plain";
-    char *argv[] = {const_cast<char *>(path.constData()), report, plain, nullptr};
-    const auto start = std::chrono::steady_clock::now();
     // Its warnings (the request failed) are expected; they would only
     // clutter the table.
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, path.constData(), &quiet, nullptr, argv, environ) != 0)
-        qFatal("cannot start %s", path.constData());
-    posix_spawn_file_actions_destroy(&quiet);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        qFatal("%s ended badly (status %d)", path.constData(), status);
-    return {std::chrono::duration<double>(end - start).count(), double(usage.ru_maxrss) / 1024.0};
+    const 子进程结果 run = 运行子进程(program.toLocal8Bit(), {"--report", "plain"}, true);
+    return {std::chrono::duration<double>(run.结束 - run.开始).count(), run.峰值MB};
 }
 
 double 中位(std::vector<double> v)

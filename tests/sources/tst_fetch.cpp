@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,17 @@ const QString 数据库路径 = QStringLiteral("/dorn/名言警句.mdb");
 // Short enough to trickle out in a few seconds.
 const QByteArray 短文 = "callback({\"title\":\"短\"})\n";
 constexpr qint64 上限 = 1 << 20;
+
+// The message of the failure a call ends with, if it fails.
+std::optional<QString> 失败消息(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const morvane::Failure &f) {
+        return f.message();
+    }
+    return std::nullopt;
+}
 
 class PaintCounter : public QWidget
 {
@@ -198,16 +210,13 @@ void FetchTest::failures()
         probe.close();
     }
 
-    std::optional<QString> failed;
     QList<bool> told;
-    try {
+    const std::optional<QString> failed = 失败消息([&] {
         页面获取::客户端 client;
         client.设定(options);
         client.设置等待钩子([&told](bool waiting) { told << waiting; });
         client.获取({QUrl(url), QStringLiteral("测试请求"), 上限});
-    } catch (const morvane::Failure &f) {
-        failed = f.message();
-    }
+    });
     QVERIFY(failed);
     QCOMPARE(*failed, message);
     QVERIFY(!failed->contains(QLatin1String("secret0key")));
@@ -248,13 +257,8 @@ void FetchTest::caFileThatIsNoList()
 
     QElapsedTimer clock;
     clock.start();
-    std::optional<QString> failed;
-    try {
-        get(QStringLiteral("/page.html"), {60, ca});
-    } catch (const morvane::Failure &f) {
-        failed = f.message();
-    }
-    QCOMPARE(failed, std::optional(QStringLiteral("测试请求失败：无法读取证书文件 ") + ca));
+    QCOMPARE(失败消息([&] { get(QStringLiteral("/page.html"), {60, ca}); }),
+             std::optional(QStringLiteral("测试请求失败：无法读取证书文件 ") + ca));
     // Milliseconds: nothing was walked through or read for long.
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(m_server->次数(QStringLiteral("/page.html")), 0);
@@ -294,19 +298,13 @@ void FetchTest::stopEndsTheWaitAndLaterRequests()
     QTimer::singleShot(300, [&client] { client.中止(); });
     QElapsedTimer clock;
     clock.start();
-    std::optional<QString> failed;
-    try {
-        client.获取({QUrl(m_server->地址(path)), QStringLiteral("测试请求"), 上限});
-    } catch (const morvane::Failure &f) {
-        failed = f.message();
-    }
-    QCOMPARE(failed, std::optional(QStringLiteral("测试请求失败：已取消")));
+    const auto request = [&] { client.获取({QUrl(m_server->地址(path)), QStringLiteral("测试请求"), 上限}); };
+    QCOMPARE(失败消息(request), std::optional(QStringLiteral("测试请求失败：已取消")));
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed()))); // not the 60 s limit
 
     // Later requests of that client fail at once and ask nothing.
     m_server->重置();
-    QVERIFY_THROWS_EXCEPTION(morvane::Failure,
-                             client.获取({QUrl(m_server->地址(path)), QStringLiteral("测试请求"), 上限}));
+    QCOMPARE(失败消息(request), std::optional(QStringLiteral("测试请求失败：已取消")));
     QCOMPARE(m_server->次数(path), 0);
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <zlib.h>
 
@@ -433,44 +434,42 @@ void SourceServer::serveControl(QTcpSocket *socket, const Request &request)
             {QStringLiteral("gzip"), Mode::Gzip},        {QStringLiteral("deflate"), Mode::Deflate},
             {QStringLiteral("gzipcut"), Mode::GzipCut},  {QStringLiteral("gzipcorrupt"), Mode::GzipCorrupt},
         };
+        // A whole-number parameter within [low, high], or none.
+        const auto number = [&query](const char *name, qint64 low, qint64 high) -> std::optional<qint64> {
+            bool ok = false;
+            const qint64 n = query.queryItemValue(QLatin1String(name)).toLongLong(&ok);
+            return ok && n >= low && n <= high ? std::optional(n) : std::nullopt;
+        };
+        const auto refuse = [socket](const QByteArray &why) { respondText(socket, 400, why + '\n'); };
         if (mode == QLatin1String("status")) {
-            bool ok = false;
+            const auto code = number("code", 100, 999);
+            if (!code)
+                return refuse("code must be an HTTP status");
             b.mode = Mode::Status;
-            b.status = query.queryItemValue(QStringLiteral("code")).toInt(&ok);
-            if (!ok || b.status < 100 || b.status > 999) {
-                respondText(socket, 400, "code must be an HTTP status\n");
-                return;
-            }
+            b.status = int(*code);
         } else if (mode == QLatin1String("junk")) {
-            bool ok = false;
+            const auto size = number("size", 0, maxJunk);
+            if (!size)
+                return refuse("size must be a byte count up to 256 MiB");
             b.mode = Mode::Junk;
-            b.junkBytes = query.queryItemValue(QStringLiteral("size")).toLongLong(&ok);
-            if (!ok || b.junkBytes < 0 || b.junkBytes > maxJunk) {
-                respondText(socket, 400, "size must be a byte count up to 256 MiB\n");
-                return;
-            }
+            b.junkBytes = *size;
         } else if (mode == QLatin1String("trickle")) {
-            bool ok = false;
+            const auto interval = number("interval", 1, 60000);
+            if (!interval)
+                return refuse("interval must be 1 to 60000 ms");
             b.mode = Mode::Trickle;
-            b.intervalMs = query.queryItemValue(QStringLiteral("interval")).toInt(&ok);
-            if (!ok || b.intervalMs < 1 || b.intervalMs > 60000) {
-                respondText(socket, 400, "interval must be 1 to 60000 ms\n");
-                return;
-            }
+            b.intervalMs = int(*interval);
         } else if (mode == QLatin1String("gzipbomb")) {
-            bool ok = false;
+            const auto size = number("size", 0, maxBomb);
+            if (!size)
+                return refuse("size must be a byte count up to 1 TiB");
             b.mode = Mode::GzipBomb;
-            b.bombBytes = query.queryItemValue(QStringLiteral("size")).toLongLong(&ok);
-            if (!ok || b.bombBytes < 0 || b.bombBytes > maxBomb) {
-                respondText(socket, 400, "size must be a byte count up to 1 TiB\n");
-                return;
-            }
+            b.bombBytes = *size;
         } else if (const auto simple = simpleModes.find(mode); simple != simpleModes.end()) {
             b.mode = simple->second;
         } else {
-            respondText(socket, 400, "mode must be normal, stall, close, status, junk, trickle, endless, gzip, "
-                                     "deflate, gzipcut, gzipcorrupt or gzipbomb\n");
-            return;
+            return refuse("mode must be normal, stall, close, status, junk, trickle, endless, gzip, deflate, "
+                          "gzipcut, gzipcorrupt or gzipbomb");
         }
         m_behaviour.insert(path, b);
         respondText(socket, 200, "ok\n");

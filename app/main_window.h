@@ -63,9 +63,9 @@ public:
     QWidget *赞赏窗口() const { return m_赞赏; }
 
     // Ends the program at once: the request being waited for is aborted,
-    // the action running stops after its current step and shows nothing
-    // more, and the event loop ends. Closing the window during an action
-    // comes here.
+    // the action running stops after its current step (no box, no further
+    // step, the window stays hidden), and the event loop ends. Closing the
+    // window during an action comes here.
     void 退出();
     // Whether 退出 was called; the program then does not enter its event
     // loop (a close during the start comes before it).

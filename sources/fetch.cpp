@@ -31,7 +31,8 @@ struct 稍后删除
 
 // The certificates of a ca_file, or none when it cannot be read as one. Only
 // a regular file of a sensible size is read: a FIFO would block, a device
-// like /dev/zero would never end.
+// like /dev/zero would never end, and Qt, given a path that is no file,
+// walks through the whole folder around it looking for one.
 QList<QSslCertificate> 读取证书(const QString &文件)
 {
     const QFileInfo info(文件);

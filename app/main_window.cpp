@@ -21,6 +21,51 @@
 
 namespace {
 
+// While a request waits the event loop runs, so that the window paints and
+// hears a close; what the user clicks or types meanwhile is dropped, as on a
+// busy window. A close, and whatever else the window system says, comes
+// through.
+class 输入挡板 : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::NativeGesture:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+};
+
 // Counts an action while it runs.
 struct 动作期间
 {
@@ -96,11 +141,15 @@ QFont 主窗口::标准字体()
     m_早报.城市 = ui->城市s->text();
     connect(ui->城市s, &QLineEdit::textChanged, this, [this](const QString &text) { m_早报.城市 = text; });
 
-    m_网络.设置等待钩子([](bool waiting) {
-        if (waiting)
+    m_输入挡板 = std::make_unique<输入挡板>();
+    m_网络.设置等待钩子([this](bool waiting) {
+        if (waiting) {
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        else
+            QCoreApplication::instance()->installEventFilter(m_输入挡板.get());
+        } else {
+            QCoreApplication::instance()->removeEventFilter(m_输入挡板.get());
             QGuiApplication::restoreOverrideCursor();
+        }
     });
 
     连接(ui->Command1, &主窗口::Command1_Click);

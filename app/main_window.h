@@ -15,6 +15,7 @@
 
 class ClickLabel;
 class QLabel;
+class QObject;
 namespace Ui {
 class MainWindowForm;
 }
@@ -98,6 +99,7 @@ private:
     std::optional<步骤环境> m_环境;
     bool m_shownOnce = false;
     QPointer<QWidget> m_赞赏;
+    std::unique_ptr<QObject> m_输入挡板; // on the application while a request waits
     int m_动作中 = 0; // the start or a handler is running (they may nest)
     bool m_退出 = false;
 };

@@ -313,8 +313,11 @@ void 客户端::中止()
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { end(QStringLiteral("连接超时")); });
     if (m_选项.超时秒数 > 0)
         deadline.start(int(std::min<qint64>(qint64(m_选项.超时秒数) * 1000, INT_MAX)));
+    // Every event is served, also what Qt counts as user input: a close of
+    // the window is one. Keeping clicks and keys out is the owner's part
+    // (the window does it through the waiting hook).
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     m_当前 = outer;
     if (!reply->isFinished()) // the application quits and ended the wait
         end(QStringLiteral("已取消"));

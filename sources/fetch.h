@@ -8,8 +8,9 @@
 //     const auto 应答 = 网络.获取({url, QStringLiteral("天气请求"), 1 << 20});
 //
 // Steps take a 获取函数 instead of the client, so their logic can be run
-// against a stand-in. While a request waits, events other than user input
-// are served (the window keeps painting) and the waiting hook is told.
+// against a stand-in. While a request waits, the event loop runs (the window
+// keeps painting and hears a close) and the waiting hook is told; keeping
+// the user's clicks and keys out meanwhile is up to the owner.
 // Certificates are always verified, against the system's store plus ca_file.
 // The body is read as it comes and decompressed here (gzip, deflate), so
 // neither a slow nor an endless nor a compressed answer can hold the program

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
@@ -340,6 +341,59 @@ private slots:
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(平台::代码页::系统().解码(bytes).count(QStringLiteral("\r\n")), 20);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"早报.txt"});
+    }
+
+    // The program itself on an X server of its own, its window closed as a
+    // window manager closes it while the start's weather request waits (time
+    // limit 30 s): the close is heard during the wait, the program ends at
+    // once, the saying step never runs.
+    void closingTheProgramsWindowEndsIt()
+    {
+#ifndef MORVANE_CLOSE_WINDOW
+        QSKIP("built without xcb, nothing here can close a window");
+#else
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            QSKIP("needs Xvfb");
+        QProcess display;
+        display.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")});
+        QVERIFY(display.waitForReadyRead(10000));
+        const QString number = QString::fromLatin1(display.readLine().trimmed());
+        QVERIFY(!number.isEmpty());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+        服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        测试::写入设置项(QStringLiteral("timeout_s"), 30);
+        server.设置行为(天气路径, 服务器::行为::停顿);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(MORVANE_PROGRAM), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
+
+        QElapsedTimer clock;
+        clock.start();
+        QProcess manager;
+        manager.setProcessEnvironment(env);
+        manager.start(QStringLiteral(MORVANE_CLOSE_WINDOW), {QString::number(program.processId())});
+        QVERIFY(manager.waitForFinished(10000));
+        QCOMPARE(manager.exitCode(), 0); // the window was there to be closed
+        QVERIFY(program.waitForFinished(60000));
+        const qint64 took = clock.elapsed();
+        display.terminate();
+        display.waitForFinished(5000);
+
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+        QCOMPARE(server.次数(名言库路径), 0);
+        QCOMPARE(数据文件夹内容(), (QStringList{"城市.txt", "城市代码.mdb", "设置.ini"}));
+#endif
     }
 
     // The window closed while a request waits (time limit 30 s): the request

@@ -226,6 +226,73 @@ QByteArray 城市文件(const QString &城市)
     return 平台::代码页::系统().编码(城市 + QStringLiteral("\r\n")).字节;
 }
 
+// An X server of the test's own (Xvfb), the program run on it with its
+// window, and what a window manager and a user do to that window.
+class X服务器
+{
+public:
+    ~X服务器()
+    {
+        m_进程.terminate();
+        m_进程.waitForFinished(5000);
+    }
+
+    // False with 错误 when this system cannot do it.
+    bool 启动()
+    {
+#ifndef MORVANE_WINDOW_MANAGER
+        m_错误 = QStringLiteral("built without xcb, nothing here can act on a window");
+        return false;
+#else
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) {
+            m_错误 = QStringLiteral("needs Xvfb");
+            return false;
+        }
+        m_进程.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+        const QString number =
+            m_进程.waitForReadyRead(10000) ? QString::fromLatin1(m_进程.readLine().trimmed()) : QString();
+        if (number.isEmpty()) {
+            m_错误 = QStringLiteral("Xvfb did not start");
+            return false;
+        }
+        m_环境 = QProcessEnvironment::systemEnvironment();
+        m_环境.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+        m_环境.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return true;
+#endif
+    }
+    QString 错误() const { return m_错误; }
+
+    void 启动程序(QProcess &程序) const
+    {
+        程序.setProcessEnvironment(m_环境);
+        程序.start(QStringLiteral(MORVANE_PROGRAM), QStringList());
+    }
+
+    // faults_window_manager with these arguments; its exit code.
+    int 窗口管理(const QStringList &参数) const
+    {
+#ifdef MORVANE_WINDOW_MANAGER
+        QProcess p;
+        p.setProcessEnvironment(m_环境);
+        p.start(QStringLiteral(MORVANE_WINDOW_MANAGER), 参数);
+        if (p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit)
+            return p.exitCode();
+#else
+        Q_UNUSED(参数);
+#endif
+        return -1;
+    }
+
+private:
+    QProcess m_进程;
+    QProcessEnvironment m_环境;
+    QString m_错误;
+};
+
 } // namespace
 
 class SourceFaultsTest : public QObject
@@ -349,51 +416,64 @@ private slots:
     // once, the saying step never runs.
     void closingTheProgramsWindowEndsIt()
     {
-#ifndef MORVANE_CLOSE_WINDOW
-        QSKIP("built without xcb, nothing here can close a window");
-#else
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            QSKIP("needs Xvfb");
-        QProcess display;
-        display.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        QVERIFY(display.waitForReadyRead(10000));
-        const QString number = QString::fromLatin1(display.readLine().trimmed());
-        QVERIFY(!number.isEmpty());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-
+        X服务器 x;
+        if (!x.启动())
+            QSKIP(qPrintable(x.错误()));
         服务器 server;
         QVERIFY2(server.已启动(), qPrintable(server.错误()));
         server.写入设置();
         测试::写入设置项(QStringLiteral("timeout_s"), 30);
         server.设置行为(天气路径, 服务器::行为::停顿);
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(MORVANE_PROGRAM), QStringList());
+        x.启动程序(program);
         QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
 
         QElapsedTimer clock;
         clock.start();
-        QProcess manager;
-        manager.setProcessEnvironment(env);
-        manager.start(QStringLiteral(MORVANE_CLOSE_WINDOW), {QString::number(program.processId())});
-        QVERIFY(manager.waitForFinished(10000));
-        QCOMPARE(manager.exitCode(), 0); // the window was there to be closed
+        QCOMPARE(x.窗口管理({QStringLiteral("close"), QString::number(program.processId())}), 0);
         QVERIFY(program.waitForFinished(60000));
         const qint64 took = clock.elapsed();
-        display.terminate();
-        display.waitForFinished(5000);
 
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(took < 1000, qPrintable(QString::number(took)));
         QCOMPARE(server.次数(名言库路径), 0);
         QCOMPARE(数据文件夹内容(), (QStringList{"城市.txt", "城市代码.mdb", "设置.ini"}));
-#endif
+    }
+
+    // The same program: a click on "更新" while the start's weather request
+    // waits (time limit 2 s) is dropped, neither run within the wait nor
+    // after it; one after the start runs.
+    void clickDuringAWaitIsDropped()
+    {
+        X服务器 x;
+        if (!x.启动())
+            QSKIP(qPrintable(x.错误()));
+        服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        测试::写入设置项(QStringLiteral("timeout_s"), 2);
+        server.设置行为(天气路径, 服务器::行为::停顿);
+        QProcess program;
+        x.启动程序(program);
+        const QString pid = QString::number(program.processId());
+        // Where "更新" is in the window, as the design places it.
+        const 主窗口 layout;
+        const auto *button = 测试::控件<QAbstractButton>(layout, QStringLiteral("更新"));
+        const QPoint at = button->mapTo(&layout, button->rect().center());
+        const QStringList click{QStringLiteral("click"), pid, QString::number(at.x()), QString::number(at.y())};
+
+        QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
+        QCOMPARE(x.窗口管理(click), 0);
+        // The start ends after the time limit with the saying's database.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(平台::数据文件(QStringLiteral("名言警句.mdb"))), 20000);
+        QCOMPARE(x.窗口管理(click), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 1, 20000);
+        QCOMPARE(x.窗口管理({QStringLiteral("close"), pid}), 0);
+        QVERIFY(program.waitForFinished(60000));
+
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(server.次数(天气路径), 2); // the start's and the second click's
     }
 
     // The window closed while a request waits (time limit 30 s): the request

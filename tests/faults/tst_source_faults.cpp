@@ -465,8 +465,10 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
         QCOMPARE(x.窗口管理(click), 0);
-        // The start ends after the time limit with the saying's database.
+        // The start ends after the time limit with the saying's database,
+        // and "更新" has not asked for the weather meanwhile.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(平台::数据文件(QStringLiteral("名言警句.mdb"))), 20000);
+        QCOMPARE(server.次数(天气路径), 1);
         QCOMPARE(x.窗口管理(click), 0);
         QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 1, 20000);
         QCOMPARE(x.窗口管理({QStringLiteral("close"), pid}), 0);

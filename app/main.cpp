@@ -64,5 +64,8 @@ int main(int argc, char *argv[])
     window.Form_Load();
     window.显示();
     启动完成();
+    // Closed during the start: there is no event loop yet for it to end.
+    if (window.已退出())
+        return 0;
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "ui_main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -20,6 +21,59 @@
 #include <QWindow>
 
 namespace {
+
+// While a request waits the event loop runs, so that the window paints and
+// hears a close; what the user clicks or types meanwhile is dropped, as on a
+// busy window. A close, and whatever else the window system says, comes
+// through.
+class 输入挡板 : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::NativeGesture:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+};
+
+// Counts an action while it runs.
+struct 动作期间
+{
+    int &count;
+    explicit 动作期间(int &c) : count(c) { ++count; }
+    ~动作期间() { --count; }
+};
 
 // Opens an article link with the desktop's default handler, only when it is
 // an absolute http or https URL; anything else opens nothing.
@@ -114,11 +168,15 @@ QFont 主窗口::标准字体()
     m_早报.城市 = ui->城市s->text();
     connect(ui->城市s, &QLineEdit::textChanged, this, [this](const QString &text) { m_早报.城市 = text; });
 
-    m_网络.设置等待钩子([](bool waiting) {
-        if (waiting)
+    m_输入挡板 = std::make_unique<输入挡板>();
+    m_网络.设置等待钩子([this](bool waiting) {
+        if (waiting) {
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        else
+            QCoreApplication::instance()->installEventFilter(m_输入挡板.get());
+        } else {
+            QCoreApplication::instance()->removeEventFilter(m_输入挡板.get());
             QGuiApplication::restoreOverrideCursor();
+        }
     });
 
     连接(ui->Command1, &主窗口::Command1_Click);
@@ -169,6 +227,7 @@ const 步骤环境 &主窗口::环境()
         env.设定 = 平台::设置::读取();
         env.获取 = m_网络.函数();
         env.告知 = [this](const QString &title, const QString &text) { 告知(title, text); };
+        env.已取消 = [this] { return m_退出; };
         m_网络.设定({env.设定.timeout_s, env.设定.ca_file});
         m_环境 = std::move(env);
     }
@@ -177,6 +236,8 @@ const 步骤环境 &主窗口::环境()
 
 void 主窗口::告知(const QString &标题, const QString &文本)
 {
+    if (m_退出)
+        return;
     // What the step has set so far stands behind the box.
     呈现();
     消息框::显示(标题, 文本, 消息框::图标::严重);
@@ -185,6 +246,7 @@ void 主窗口::告知(const QString &标题, const QString &文本)
 void 主窗口::连接(QObject *发送者, void (主窗口::*处理)())
 {
     auto run = [this, 处理] {
+        const 动作期间 running(m_动作中);
         m_环境.reset();
         m_早报.状态消息.clear();
         运行步骤(m_早报, [this, 处理] { (this->*处理)(); });
@@ -198,6 +260,7 @@ void 主窗口::连接(QObject *发送者, void (主窗口::*处理)())
 
 void 主窗口::Form_Load(const std::optional<QString> &本次城市)
 {
+    const 动作期间 running(m_动作中);
     m_环境.reset();
     运行启动(m_早报, 环境(), 本次城市, [this](启动步 step, bool result) {
         呈现();
@@ -262,6 +325,8 @@ void 主窗口::新闻10_Click() { 打开新闻(10); }
 
 void 主窗口::显示()
 {
+    if (m_退出)
+        return;
     show();
     if (testAttribute(Qt::WA_DontShowOnScreen) || !windowHandle())
         return;
@@ -284,4 +349,24 @@ void 主窗口::showEvent(QShowEvent *event)
             move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
     QWidget::showEvent(event);
+}
+
+void 主窗口::closeEvent(QCloseEvent *event)
+{
+    // Closed while an action waits for a request: the program ends now, not
+    // when the request's time limit is over. Otherwise the window just
+    // closes; an open donation dialog keeps the program running.
+    if (m_动作中 > 0)
+        退出();
+    QWidget::closeEvent(event);
+}
+
+void 主窗口::退出()
+{
+    if (m_退出)
+        return;
+    m_退出 = true;
+    m_网络.中止();
+    hide();
+    QCoreApplication::quit(); // ends every event loop, also the one a request waits in
 }

@@ -15,6 +15,7 @@
 
 class ClickLabel;
 class QLabel;
+class QObject;
 namespace Ui {
 class MainWindowForm;
 }
@@ -62,12 +63,22 @@ public:
     // The donation dialog while it is open, else null.
     QWidget *赞赏窗口() const { return m_赞赏; }
 
+    // Ends the program at once: the request being waited for is aborted,
+    // the action running stops after its current step (no box, no further
+    // step, the window stays hidden), and the event loop ends. Closing the
+    // window during an action comes here.
+    void 退出();
+    // Whether 退出 was called; the program then does not enter its event
+    // loop (a close during the start comes before it).
+    bool 已退出() const { return m_退出; }
+
     // 宋体 9 pt where it exists, else the platform's CJK font (after a Latin
     // one where that CJK font leaves symbols blank).
     static QFont 标准字体();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Everything the window shows comes from the state, here.
@@ -89,4 +100,7 @@ private:
     std::optional<步骤环境> m_环境;
     bool m_shownOnce = false;
     QPointer<QWidget> m_赞赏;
+    std::unique_ptr<QObject> m_输入挡板; // on the application while a request waits
+    int m_动作中 = 0; // the start or a handler is running (they may nest)
+    bool m_退出 = false;
 };

@@ -16,6 +16,15 @@
 #include <functional>
 #include <optional>
 
+// The most each kind of answer may be, counted after decompression: well
+// above a real one, far below what would hurt. A bigger answer fails its
+// request ("…：回答过大"). The README's settings section lists them.
+namespace 回答上限 {
+constexpr qint64 新闻页 = qint64(8) << 20;
+constexpr qint64 天气 = qint64(1) << 20;
+constexpr qint64 数据库 = qint64(64) << 20;
+} // namespace 回答上限
+
 // What the steps of one action are given.
 struct 步骤环境
 {
@@ -25,8 +34,11 @@ struct 步骤环境
     // warning without one.
     std::function<void(const QString &标题, const QString &文本)> 告知;
     平台::代码页 页 = 平台::代码页::系统(); // of the city file
+    // True once the action is called off (the window closes): no further
+    // step of it runs. Empty: never.
+    std::function<bool()> 已取消;
 
-    数据库准备::下载来源 数据库来源() const { return {设定.files_host, 获取}; }
+    数据库准备::下载来源 数据库来源() const { return {设定.files_host, 获取, 回答上限::数据库}; }
 };
 
 // The failure channel: runs one step. A failure it does not handle ends that
@@ -76,6 +88,7 @@ enum class 启动步 { 载入城市, 获取链接, 获取标题, 刷新天气, �
 // is its first status message. A city given for this run only (the command
 // line) replaces the one of the city file before the weather is looked up;
 // it is not saved. 之后 is told after each step with whether it ran to its
-// end (for 获取标题: whether the headlines were set).
+// end (for 获取标题: whether the headlines were set). Once the start is
+// called off (环境.已取消), the steps after the current one do not run.
 void 运行启动(早报状态 &状态, const 步骤环境 &环境, const std::optional<QString> &本次城市 = std::nullopt,
               const std::function<void(启动步 步, bool 结果)> &之后 = {});

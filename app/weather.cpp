@@ -42,7 +42,7 @@ void 刷新天气(早报状态 &状态, const 步骤环境 &环境)
 
     // A failed request leaves every field as it was (the status line says why).
     const QUrl url = 天气页::天气地址(service, code.文本(), 环境.设定.weather_appkey);
-    const 页面获取::应答 answer = 环境.获取({url, QStringLiteral("天气请求")});
+    const 页面获取::应答 answer = 环境.获取({url, QStringLiteral("天气请求"), 回答上限::天气});
     const 天气页::扫描结果 scan = 天气页::扫描(格式转换::字节转字符串(answer.正文));
 
     // Fields cut before a failed cut keep their new values.

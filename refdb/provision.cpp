@@ -124,7 +124,7 @@ QString 准备数据库(const QString &文件路径, const 库 &数据库, const
             return QStringLiteral("数据库下载地址无效，请检查 files_host");
         if (!来源.获取)
             return QStringLiteral("数据库下载失败：没有网络");
-        const 页面获取::应答 answer = 来源.获取({url, QStringLiteral("数据库下载")});
+        const 页面获取::应答 answer = 来源.获取({url, QStringLiteral("数据库下载"), 来源.上限});
         if (answer.状态码 != 200)
             return QStringLiteral("数据库下载失败：服务器回答 %1").arg(answer.状态码);
         检查后放置(文件路径, 数据库, answer.正文);

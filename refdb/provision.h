@@ -34,6 +34,7 @@ struct 下载来源
 {
     QString files_host;
     页面获取::获取函数 获取;
+    qint64 上限 = 0; // the most bytes a download may have; 0 takes none
 };
 
 // Never fails. Returns why the file could not be provided (empty when it is

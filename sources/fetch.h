@@ -5,15 +5,21 @@
 //
 //     页面获取::客户端 网络;                     // owned by the program
 //     网络.设定({设定.timeout_s, 设定.ca_file});   // once per action
-//     const auto 应答 = 网络.获取({url, QStringLiteral("天气请求")});
+//     const auto 应答 = 网络.获取({url, QStringLiteral("天气请求"), 1 << 20});
 //
 // Steps take a 获取函数 instead of the client, so their logic can be run
-// against a stand-in. While a request waits, events other than user input
-// are served (the window keeps painting) and the waiting hook is told.
+// against a stand-in. While a request waits, the event loop runs (the window
+// keeps painting and hears a close) and the waiting hook is told; keeping
+// the user's clicks and keys out meanwhile is up to the owner.
 // Certificates are always verified, against the system's store plus ca_file.
+// The body is read as it comes and decompressed here (gzip, deflate), so
+// neither a slow nor an endless nor a compressed answer can hold the program
+// longer than the time limit or take more memory than the request's cap.
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -29,21 +35,31 @@ struct 应答
 
 struct 请求
 {
+    // Every request names its cap: what is too big depends on what is asked.
+    请求(QUrl 地址, QString 事项, qint64 上限) : 地址(std::move(地址)), 事项(std::move(事项)), 上限(上限) {}
+
     QUrl 地址;
     QString 事项; // what is asked for, for messages: "新闻请求", "天气请求", ...
+    qint64 上限;  // the most body bytes accepted, counted after decompression
 };
 
 struct 选项
 {
-    int 超时秒数 = 60;   // a transfer time-out: so long without any data
+    int 超时秒数 = 60;   // the limit of a whole request, from connecting to the
+                         // body's last byte; 0: none
     QString ca_file;     // extra trusted CA certificates (PEM); empty: none
 };
 
+// The most a ca_file may hold; anything bigger is not a list of CAs.
+constexpr qint64 证书文件上限 = 1 << 20;
+
 // One GET. An HTTP answer of any status is returned with its body. No
 // connection, an unknown host, a certificate that does not check out, the
-// time limit or a body cut short is a failure (morvane::Failure) whose message
-// is 事项 + "失败：" + a few words, e.g. "新闻请求失败：连接超时". The message
-// never holds the URL, so a key in its query stays private.
+// time limit, a body cut short or not decompressing to its end, a body over
+// the cap, or a client told to stop is a failure (morvane::Failure) whose
+// message is 事项 + "失败：" + a few words, e.g. "新闻请求失败：连接超时",
+// "…：回答过大", "…：连接中断", "…：已取消". Nothing of a failed request is
+// kept. The message never holds the URL, so a key in its query stays private.
 using 获取函数 = std::function<应答(const 请求 &)>;
 
 // Told true when a request starts to wait and false when it is over.
@@ -67,11 +83,17 @@ public:
     // 获取 of this client, for the steps; valid as long as the client lives.
     获取函数 函数();
 
+    // Ends the request being waited for, if any, and every later one, at
+    // once with "…失败：已取消". For a program that is closing.
+    void 中止();
+
 private:
     QNetworkAccessManager m_manager;
     选项 m_选项;
     QString m_连接所用CA; // the ca_file the cached connections were opened with
     等待钩子 m_等待;
+    bool m_已中止 = false;
+    QPointer<QNetworkReply> m_当前; // the request being waited for
 };
 
 } // namespace 页面获取

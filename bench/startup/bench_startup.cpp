@@ -4,6 +4,7 @@
 //
 //   bench_startup MORVANE BARE_WINDOW SOURCESERVER DEMO_ROOT [RUNS]
 
+#include "child_run.h"
 #include "table_row.h"
 
 #include <QCoreApplication>
@@ -16,12 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char **environ;
 
 namespace {
 
@@ -40,27 +35,17 @@ struct 结果
     QFile::remove(stampFile);
     qputenv("MORVANE_SHOWN_STAMP", stampFile.toLocal8Bit());
     qputenv("MORVANE_QUIT_WHEN_IDLE", "1");
-    const QByteArray path = program.toLocal8Bit();
-    char *argv[] = {const_cast<char *>(path.constData()), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, path.constData(), nullptr, nullptr, argv, environ) != 0)
-        qFatal("cannot start %s", path.constData());
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        qFatal("%s ended badly (status %d)", path.constData(), status);
+    const 子进程结果 run = 运行子进程(program.toLocal8Bit());
     QFile stamp(stampFile);
     if (!stamp.open(QIODevice::ReadOnly))
-        qFatal("%s never painted its window", path.constData());
+        qFatal("%s never painted its window", qPrintable(program));
     const qint64 shownNs = stamp.readAll().toLongLong();
-    const qint64 startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    const qint64 startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(run.开始.time_since_epoch()).count();
     结果 r;
     r.显示毫秒 = double(shownNs - startNs) / 1e6;
-    r.结束毫秒 = std::chrono::duration<double, std::milli>(end - start).count();
-    r.峰值MB = double(usage.ru_maxrss) / 1024.0;
+    r.结束毫秒 = std::chrono::duration<double, std::milli>(run.结束 - run.开始).count();
+    r.峰值MB = run.峰值MB;
     return r;
 }
 

@@ -167,6 +167,29 @@ private slots:
             QVERIFY2(s.状态消息.contains(message), qPrintable(s.状态消息.join(u'；')));
     }
 
+    void startCalledOffRunsNoFurtherStep()
+    {
+        // Called off while the news page is asked for, as the window does
+        // when it is closed during that request.
+        环境组 e;
+        bool calledOff = false;
+        e.环境.已取消 = [&calledOff] { return calledOff; };
+        const auto network = e.环境.获取;
+        e.环境.获取 = [&](const 页面获取::请求 &r) -> 页面获取::应答 {
+            calledOff = true;
+            return network(r);
+        };
+        e.网络.应答表[新闻路径] = {200, 演示新闻()};
+        e.网络.应答表[天气路径] = {200, 演示天气()};
+        早报状态 s;
+        QList<启动步> steps;
+        运行启动(s, e.环境, std::nullopt, [&](启动步 step, bool) { steps << step; });
+        QCOMPARE(steps, (QList<启动步>{启动步::载入城市, 启动步::获取链接}));
+        QCOMPARE(e.网络.请求.size(), 1);
+        QVERIFY(s.新闻[0].标题.isEmpty());
+        QVERIFY(s.每日一言.isEmpty());
+    }
+
     void cityOfTheRunReplacesTheSavedOne()
     {
         环境组 e;

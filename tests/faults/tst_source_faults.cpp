@@ -18,11 +18,13 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 using 服务器 = 测试::来源服务器;
 
@@ -57,8 +59,11 @@ void 复制目录(const QString &从, const QString &到)
 // The demo sources with one source made to fail, as a case names them:
 // source news, weather or files (both databases); fault stall (the server
 // never answers), silent (the host accepts the connection and never even
-// starts TLS), cut (the body breaks off), 500 (with an error page), junk
-// (10 MiB of it, status 200) or other-cert (a certificate for another name).
+// starts TLS), trickle (a byte every 200 ms), cut (the body breaks off),
+// gzip-cut (half of a gzip body, framed as whole), endless (a chunked body
+// without end), bomb (a gzip body that inflates to 1 GiB), 500 (with an
+// error page), junk (status 200, megabytes of it, within the source's cap)
+// or other-cert (a certificate for another name).
 class 故障来源
 {
 public:
@@ -89,12 +94,20 @@ public:
         for (const QString &p : paths) {
             if (m_故障 == u"stall")
                 m_服务器->设置行为(p, 服务器::行为::停顿);
+            else if (m_故障 == u"trickle")
+                m_服务器->设置涓流(p, 200);
             else if (m_故障 == u"cut")
                 m_服务器->设置行为(p, 服务器::行为::中途断开);
+            else if (m_故障 == u"gzip-cut")
+                m_服务器->设置行为(p, 服务器::行为::截断gzip);
+            else if (m_故障 == u"endless")
+                m_服务器->设置行为(p, 服务器::行为::无尽);
+            else if (m_故障 == u"bomb")
+                m_服务器->设置gzip炸弹(p, qint64(1) << 30);
             else if (m_故障 == u"500")
                 m_服务器->设置行为(p, 服务器::行为::状态码, 500);
             else if (m_故障 == u"junk")
-                m_服务器->设置垃圾应答(p, 10 << 20);
+                m_服务器->设置垃圾应答(p, m_来源 == u"news" ? 4 << 20 : m_来源 == u"weather" ? 1 << 19 : 10 << 20);
         }
         QString elsewhere;
         if (m_故障 == u"silent") {
@@ -125,7 +138,7 @@ public:
     // How many requests the fault holds up for the whole time limit at a start.
     int 停顿次数() const
     {
-        if (m_故障 != u"stall" && m_故障 != u"silent")
+        if (m_故障 != u"stall" && m_故障 != u"silent" && m_故障 != u"trickle")
             return 0;
         return m_来源 == u"files" ? 2 : 1;
     }
@@ -156,16 +169,24 @@ QList<故障行> 故障表()
     const QStringList 不支持{QStringLiteral("当前城市暂不支持查询")};
     QList<故障行> rows;
     const QString timeout = QStringLiteral("连接超时");
-    const QList<std::pair<QByteArray, QString>> transport{
-        {"stall", timeout}, {"silent", timeout}, {"cut", QStringLiteral("连接中断")},
-        {"other-cert", QStringLiteral("证书校验失败")}};
-    for (const auto &[fault, why] : transport) {
+    const QString cut = QStringLiteral("连接中断");
+    const QString tooBig = QStringLiteral("回答过大");
+    // Faults that fail the request, and whether a database download is
+    // tried with it too (an endless body of 64 MiB takes longer than the
+    // test's time limit to arrive).
+    const QList<std::tuple<QByteArray, QString, bool>> failing{
+        {"stall", timeout, true},      {"silent", timeout, true}, {"trickle", timeout, true},
+        {"cut", cut, true},            {"gzip-cut", cut, true},   {"endless", tooBig, false},
+        {"bomb", tooBig, true},        {"other-cert", QStringLiteral("证书校验失败"), true}};
+    for (const auto &[fault, why, files] : failing) {
         const QString f = QString::fromLatin1(fault);
         rows.append({"news: " + fault, "news", f, {"新闻请求失败：" + why}, {}});
         rows.append({"weather: " + fault, "weather", f, {"天气请求失败：" + why}, {}});
         // without the city database the weather is asked with an empty code,
         // which has no answer
-        rows.append({"files: " + fault, "files", f, {"数据库下载失败：" + why, "每日一言：数据库下载失败：" + why}, 不支持});
+        if (files)
+            rows.append({"files: " + fault, "files", f, {"数据库下载失败：" + why, "每日一言：数据库下载失败：" + why},
+                         不支持});
     }
     // The page is scanned whatever the status; an error page has no headlines.
     rows.append({"news: 500", "news", "500", {"新闻请求失败：服务器回答 500"}, {}});
@@ -204,6 +225,73 @@ QByteArray 城市文件(const QString &城市)
 {
     return 平台::代码页::系统().编码(城市 + QStringLiteral("\r\n")).字节;
 }
+
+// An X server of the test's own (Xvfb), the program run on it with its
+// window, and what a window manager and a user do to that window.
+class X服务器
+{
+public:
+    ~X服务器()
+    {
+        m_进程.terminate();
+        m_进程.waitForFinished(5000);
+    }
+
+    // False with 错误 when this system cannot do it.
+    bool 启动()
+    {
+#ifndef MORVANE_WINDOW_MANAGER
+        m_错误 = QStringLiteral("built without xcb, nothing here can act on a window");
+        return false;
+#else
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) {
+            m_错误 = QStringLiteral("needs Xvfb");
+            return false;
+        }
+        m_进程.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+        const QString number =
+            m_进程.waitForReadyRead(10000) ? QString::fromLatin1(m_进程.readLine().trimmed()) : QString();
+        if (number.isEmpty()) {
+            m_错误 = QStringLiteral("Xvfb did not start");
+            return false;
+        }
+        m_环境 = QProcessEnvironment::systemEnvironment();
+        m_环境.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+        m_环境.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return true;
+#endif
+    }
+    QString 错误() const { return m_错误; }
+
+    void 启动程序(QProcess &程序) const
+    {
+        程序.setProcessEnvironment(m_环境);
+        程序.start(QStringLiteral(MORVANE_PROGRAM), QStringList());
+    }
+
+    // faults_window_manager with these arguments; its exit code.
+    int 窗口管理(const QStringList &参数) const
+    {
+#ifdef MORVANE_WINDOW_MANAGER
+        QProcess p;
+        p.setProcessEnvironment(m_环境);
+        p.start(QStringLiteral(MORVANE_WINDOW_MANAGER), 参数);
+        if (p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit)
+            return p.exitCode();
+#else
+        Q_UNUSED(参数);
+#endif
+        return -1;
+    }
+
+private:
+    QProcess m_进程;
+    QProcessEnvironment m_环境;
+    QString m_错误;
+};
 
 } // namespace
 
@@ -282,7 +370,7 @@ private slots:
         // A few rows of the matrix, each source and each fault at least once;
         // the window's start above runs the same steps.
         故障列({"news: stall", "weather: 500", "files: junk", "news: other-cert", "weather: cut", "files: silent",
-               "news: junk"});
+               "news: junk", "news: trickle", "news: endless", "news: bomb", "weather: gzip-cut"});
     }
     void reportRunWithAFailingSource()
     {
@@ -320,6 +408,163 @@ private slots:
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(平台::代码页::系统().解码(bytes).count(QStringLiteral("\r\n")), 20);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"早报.txt"});
+    }
+
+    // The program itself on an X server of its own, its window closed as a
+    // window manager closes it while the start's weather request waits (time
+    // limit 30 s): the close is heard during the wait, the program ends at
+    // once, the saying step never runs.
+    void closingTheProgramsWindowEndsIt()
+    {
+        X服务器 x;
+        if (!x.启动())
+            QSKIP(qPrintable(x.错误()));
+        服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        测试::写入设置项(QStringLiteral("timeout_s"), 30);
+        server.设置行为(天气路径, 服务器::行为::停顿);
+        QProcess program;
+        x.启动程序(program);
+        QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(x.窗口管理({QStringLiteral("close"), QString::number(program.processId())}), 0);
+        QVERIFY(program.waitForFinished(60000));
+        const qint64 took = clock.elapsed();
+
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+        QCOMPARE(server.次数(名言库路径), 0);
+        QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", "城市.txt", "城市代码.mdb", "设置.ini"}));
+    }
+
+    // The same program: a click on "更新" while the start's weather request
+    // waits (time limit 2 s) is dropped, neither run within the wait nor
+    // after it; one after the start runs.
+    void clickDuringAWaitIsDropped()
+    {
+        X服务器 x;
+        if (!x.启动())
+            QSKIP(qPrintable(x.错误()));
+        服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        测试::写入设置项(QStringLiteral("timeout_s"), 2);
+        server.设置行为(天气路径, 服务器::行为::停顿);
+        QProcess program;
+        x.启动程序(program);
+        const QString pid = QString::number(program.processId());
+        // Where "更新" is in the window, as the design places it.
+        const 主窗口 layout;
+        const auto *button = 测试::控件<QAbstractButton>(layout, QStringLiteral("更新"));
+        const QPoint at = button->mapTo(&layout, button->rect().center());
+        const QStringList click{QStringLiteral("click"), pid, QString::number(at.x()), QString::number(at.y())};
+
+        QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
+        QCOMPARE(x.窗口管理(click), 0);
+        // The start ends after the time limit with the saying's database,
+        // and "更新" has not asked for the weather meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(平台::数据文件(QStringLiteral("名言警句.mdb"))), 20000);
+        QCOMPARE(server.次数(天气路径), 1);
+        QCOMPARE(x.窗口管理(click), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 1, 20000);
+        QCOMPARE(x.窗口管理({QStringLiteral("close"), pid}), 0);
+        QVERIFY(program.waitForFinished(60000));
+
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(server.次数(天气路径), 2); // the start's and the second click's
+    }
+
+    // The window closed while a request waits (time limit 30 s): the request
+    // is aborted at once, no later step runs, no box comes up, and the
+    // program ends (the event loop, when it runs).
+    void closingTheWindowWhileARequestWaits_data()
+    {
+        QTest::addColumn<QString>("action");  // start or 更新
+        QTest::addColumn<QString>("waiting"); // the path whose request waits
+        QTest::addColumn<QString>("said");    // among the status line's entries
+        QTest::addColumn<QStringList>("files"); // the data folder afterwards
+
+        const QStringList noDatabase{"城市.txt", "设置.ini"};
+        // the databases of the start, with the kept verdicts of their checks
+        const QStringList all{".数据库检查", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+        QTest::newRow("start, news request") << "start" << 新闻路径 << "新闻请求失败：已取消" << noDatabase;
+        QTest::newRow("start, database download") << "start" << 城市库路径 << "天气请求失败：已取消" << noDatabase;
+        QTest::newRow("更新, weather request") << "更新" << 天气路径 << "天气请求失败：已取消" << all;
+    }
+    void closingTheWindowWhileARequestWaits()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, waiting);
+        QFETCH(QString, said);
+        QFETCH(QStringList, files);
+
+        服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        测试::写入设置项(QStringLiteral("timeout_s"), 30);
+        QStringList shown;
+        const auto oldHandler = 消息框::设置处理器(
+            [&](const QString &, const QString &text, 消息框::图标) { shown << text; });
+        主窗口 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (action == u"更新")
+            w.Form_Load();
+        const QString city = 测试::控件<QLabel>(w, QStringLiteral("风向"))->text();
+        server.设置行为(waiting, 服务器::行为::停顿);
+        const int asked = server.次数(waiting);
+        const int weatherAsked = server.次数(天气路径);
+        const int sayingsAsked = server.次数(名言库路径);
+
+        // Closed from inside the wait, once the server has the request.
+        QElapsedTimer clock;
+        qint64 closedAt = -1;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            if (closedAt < 0 && server.次数(waiting) > asked) {
+                closedAt = clock.elapsed();
+                w.close();
+            }
+        });
+        bool gaveUp = false;
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, qApp, [&] {
+            gaveUp = true;
+            QCoreApplication::quit();
+        });
+        clock.start();
+        poll.start(20);
+        if (action == u"start") {
+            w.Form_Load();
+        } else {
+            QTimer::singleShot(0, &w, [&] { QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("更新")),
+                                                              Qt::LeftButton); });
+            giveUp.start(60000);
+            QApplication::exec();
+        }
+        const qint64 ended = clock.elapsed();
+        poll.stop();
+        消息框::设置处理器(oldHandler);
+
+        QVERIFY(closedAt >= 0);
+        QVERIFY(!gaveUp);
+        QVERIFY2(ended - closedAt < 1000, qPrintable(QString::number(ended - closedAt)));
+        QVERIFY(w.已退出());
+        QVERIFY(!w.isVisible());
+        QVERIFY2(w.早报().状态消息.contains(said), qPrintable(w.早报().状态消息.join(u'|')));
+        QCOMPARE(shown, QStringList());
+        // Nothing after the request that waited: no other source asked, the
+        // weather as it was, no file half made.
+        if (waiting != 天气路径)
+            QCOMPARE(server.次数(天气路径), weatherAsked);
+        QCOMPARE(server.次数(名言库路径), sayingsAsked);
+        QCOMPARE(测试::控件<QLabel>(w, QStringLiteral("风向"))->text(), city);
+        QCOMPARE(数据文件夹内容(), files);
     }
 };
 

@@ -29,13 +29,14 @@ namespace {
 const QDateTime 创建时间(QDate(2026, 1, 2), QTime(3, 4, 5));
 
 // Where missing databases come from, as a start sets it up from the test's
-// 设置.ini: its files_host, through a client with its time limit and CA.
+// 设置.ini: its files_host, through a client with its time limit and CA (and
+// a cap no test file comes near; the start's cap is tested with the start).
 数据库准备::下载来源 来源()
 {
     const 平台::设置 settings = 平台::设置::读取();
     auto client = std::make_shared<页面获取::客户端>();
     client->设定({settings.timeout_s, settings.ca_file});
-    return {settings.files_host, [client](const 页面获取::请求 &r) { return client->获取(r); }};
+    return {settings.files_host, [client](const 页面获取::请求 &r) { return client->获取(r); }, qint64(1) << 30};
 }
 
 // Writes a one-table database and returns its path.

@@ -3,12 +3,16 @@
 #include "sources/fetch.h"
 #include "testenv.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 using 服务器 = 测试::来源服务器;
 
@@ -17,6 +21,20 @@ namespace {
 const QByteArray 页 = QByteArray("callback({\"title\":\"正文\"})\n").repeated(200);
 const QByteArray 数据库 = QByteArray("Standard Jet DB\0\x01\x02", 18).repeated(50);
 const QString 数据库路径 = QStringLiteral("/dorn/名言警句.mdb");
+// Short enough to trickle out in a few seconds.
+const QByteArray 短文 = "callback({\"title\":\"短\"})\n";
+constexpr qint64 上限 = 1 << 20;
+
+// The message of the failure a call ends with, if it fails.
+std::optional<QString> 失败消息(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const morvane::Failure &f) {
+        return f.message();
+    }
+    return std::nullopt;
+}
 
 class PaintCounter : public QWidget
 {
@@ -41,11 +59,14 @@ private slots:
     void queryIsRecorded();
     void failures_data();
     void failures();
+    void caFileThatIsNoList_data();
+    void caFileThatIsNoList();
     void waitsPaintingAndTellsTheHook();
+    void stopEndsTheWaitAndLaterRequests();
 
 private:
     页面获取::应答 get(const QString &pathAndQuery, const 页面获取::选项 &options,
-                      const 页面获取::等待钩子 &hook = {});
+                      const 页面获取::等待钩子 &hook = {}, qint64 cap = 上限);
     页面获取::选项 trusting(int timeout = 60) const { return {timeout, 服务器::CA文件()}; }
 
     QTemporaryDir m_root;
@@ -56,6 +77,7 @@ void FetchTest::initTestCase()
 {
     QVERIFY(m_root.isValid());
     测试::写入(m_root.filePath(QStringLiteral("page.html")), 页);
+    测试::写入(m_root.filePath(QStringLiteral("short.txt")), 短文);
     测试::写入(m_root.path() + 数据库路径, 数据库);
     m_server = std::make_unique<服务器>(m_root.path());
     QVERIFY2(m_server->已启动(), qPrintable(m_server->错误()));
@@ -67,41 +89,56 @@ void FetchTest::init()
 }
 
 页面获取::应答 FetchTest::get(const QString &pathAndQuery, const 页面获取::选项 &options,
-                              const 页面获取::等待钩子 &hook)
+                              const 页面获取::等待钩子 &hook, qint64 cap)
 {
     页面获取::客户端 client;
     client.设定(options);
     client.设置等待钩子(hook);
-    return client.获取({QUrl(m_server->地址(pathAndQuery)), QStringLiteral("测试请求")});
+    return client.获取({QUrl(m_server->地址(pathAndQuery)), QStringLiteral("测试请求"), cap});
 }
 
 void FetchTest::answers_data()
 {
     QTest::addColumn<QString>("path");   // decoded
     QTest::addColumn<QString>("sent");   // as requested
-    QTest::addColumn<int>("setStatus");  // 0: serve normally
+    QTest::addColumn<QString>("serve");  // how the server answers; empty: normally
+    QTest::addColumn<qint64>("cap");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("200 with the whole body") << "/page.html" << "/page.html" << 0 << 200 << 页;
-    QTest::newRow("404 still gives its body") << "/page.html" << "/page.html" << 404 << 404 << 页;
-    QTest::newRow("500 still gives its body") << "/page.html" << "/page.html" << 500 << 500 << 页;
-    QTest::newRow("missing file") << "/nothing.html" << "/nothing.html" << 0 << 404 << QByteArray("not found\n");
+    const QString page = QStringLiteral("/page.html");
+    QTest::newRow("200 with the whole body") << page << page << "" << 上限 << 200 << 页;
+    QTest::newRow("404 still gives its body") << page << page << "404" << 上限 << 404 << 页;
+    QTest::newRow("500 still gives its body") << page << page << "500" << 上限 << 500 << 页;
+    QTest::newRow("missing file") << "/nothing.html" << "/nothing.html" << "" << 上限 << 404
+                                  << QByteArray("not found\n");
     QTest::newRow("percent-encoded UTF-8 path, binary body")
-        << 数据库路径 << "/dorn/%E5%90%8D%E8%A8%80%E8%AD%A6%E5%8F%A5.mdb" << 0 << 200 << 数据库;
+        << 数据库路径 << "/dorn/%E5%90%8D%E8%A8%80%E8%AD%A6%E5%8F%A5.mdb" << "" << 上限 << 200 << 数据库;
+    QTest::newRow("gzip body, decompressed") << page << page << "gzip" << 上限 << 200 << 页;
+    QTest::newRow("deflate body, decompressed") << page << page << "deflate" << 上限 << 200 << 页;
+    QTest::newRow("body of exactly the cap") << page << page << "" << qint64(页.size()) << 200 << 页;
+    QTest::newRow("gzip body inflating to exactly the cap")
+        << page << page << "bomb" << 上限 << 200 << QByteArray(上限, '\0');
 }
 
 void FetchTest::answers()
 {
     QFETCH(QString, path);
     QFETCH(QString, sent);
-    QFETCH(int, setStatus);
+    QFETCH(QString, serve);
+    QFETCH(qint64, cap);
     QFETCH(int, status);
     QFETCH(QByteArray, body);
 
-    if (setStatus)
-        m_server->设置行为(path, 服务器::行为::状态码, setStatus);
-    const auto answer = get(sent, trusting());
+    if (serve == u"gzip")
+        m_server->设置行为(path, 服务器::行为::gzip压缩);
+    else if (serve == u"deflate")
+        m_server->设置行为(path, 服务器::行为::deflate压缩);
+    else if (serve == u"bomb")
+        m_server->设置gzip炸弹(path, cap);
+    else if (!serve.isEmpty())
+        m_server->设置行为(path, 服务器::行为::状态码, serve.toInt());
+    const auto answer = get(sent, trusting(), {}, cap);
     QCOMPARE(answer.状态码, status);
     QCOMPARE(answer.正文, body);
     QCOMPARE(m_server->次数(path), 1);
@@ -120,7 +157,16 @@ void FetchTest::failures_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("stalled answer: time limit") << "stall" << "测试请求失败：连接超时";
+    // Bytes keep coming, never a second of silence: the limit is on the
+    // whole request.
+    QTest::newRow("trickling answer: time limit") << "trickle" << "测试请求失败：连接超时";
     QTest::newRow("body cut short") << "close" << "测试请求失败：连接中断";
+    QTest::newRow("gzip body cut in half, framing whole") << "gzip-cut" << "测试请求失败：连接中断";
+    QTest::newRow("gzip body damaged") << "gzip-corrupt" << "测试请求失败：连接中断";
+    QTest::newRow("body one byte over the cap") << "over-cap" << "测试请求失败：回答过大";
+    QTest::newRow("endless chunked body") << "endless" << "测试请求失败：回答过大";
+    QTest::newRow("gzip inflating to one byte over the cap") << "bomb-cap+1" << "测试请求失败：回答过大";
+    QTest::newRow("gzip bomb of 1 GiB") << "bomb-1g" << "测试请求失败：回答过大";
     QTest::newRow("certificate for another name") << "other-cert" << "测试请求失败：证书校验失败";
     QTest::newRow("CA not trusted") << "no-ca" << "测试请求失败：证书校验失败";
     QTest::newRow("nothing listening") << "closed-port" << "测试请求失败：连接被拒绝";
@@ -131,14 +177,28 @@ void FetchTest::failures()
     QFETCH(QString, mode);
     QFETCH(QString, message);
 
-    const QString path = QStringLiteral("/page.html");
+    const QString path = mode == u"trickle" ? QStringLiteral("/short.txt") : QStringLiteral("/page.html");
     const QString query = QStringLiteral("?citycode=1&appkey=secret0key");
     auto options = trusting(1);
     QString url = m_server->地址(path + query);
     if (mode == QLatin1String("stall"))
         m_server->设置行为(path, 服务器::行为::停顿);
+    else if (mode == QLatin1String("trickle"))
+        m_server->设置涓流(path, 200); // the whole of it would take seconds
     else if (mode == QLatin1String("close"))
         m_server->设置行为(path, 服务器::行为::中途断开);
+    else if (mode == QLatin1String("gzip-cut"))
+        m_server->设置行为(path, 服务器::行为::截断gzip);
+    else if (mode == QLatin1String("gzip-corrupt"))
+        m_server->设置行为(path, 服务器::行为::损坏gzip);
+    else if (mode == QLatin1String("over-cap"))
+        m_server->设置垃圾应答(path, 上限 + 1);
+    else if (mode == QLatin1String("endless"))
+        m_server->设置行为(path, 服务器::行为::无尽);
+    else if (mode == QLatin1String("bomb-cap+1"))
+        m_server->设置gzip炸弹(path, 上限 + 1);
+    else if (mode == QLatin1String("bomb-1g"))
+        m_server->设置gzip炸弹(path, qint64(1) << 30);
     else if (mode == QLatin1String("other-cert"))
         m_server->设置证书(服务器::证书::不匹配);
     else if (mode == QLatin1String("no-ca"))
@@ -150,20 +210,58 @@ void FetchTest::failures()
         probe.close();
     }
 
-    std::optional<QString> failed;
     QList<bool> told;
-    try {
+    const std::optional<QString> failed = 失败消息([&] {
         页面获取::客户端 client;
         client.设定(options);
         client.设置等待钩子([&told](bool waiting) { told << waiting; });
-        client.获取({QUrl(url), QStringLiteral("测试请求")});
-    } catch (const morvane::Failure &f) {
-        failed = f.message();
-    }
+        client.获取({QUrl(url), QStringLiteral("测试请求"), 上限});
+    });
     QVERIFY(failed);
     QCOMPARE(*failed, message);
     QVERIFY(!failed->contains(QLatin1String("secret0key")));
     QCOMPARE(told, (QList<bool>{true, false})); // the wait is over, also after a failure
+}
+
+void FetchTest::caFileThatIsNoList_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    // Each would block the read, never end it, or is no file at all.
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("/dev/zero") << "dev-zero";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("file over 1 MiB") << "big";
+    QTest::newRow("missing") << "missing";
+}
+
+void FetchTest::caFileThatIsNoList()
+{
+    QFETCH(QString, kind);
+
+    // Beside the file a folder holds much more, as a home folder does (here:
+    // all of the file system, through a link); a file that is not one must
+    // not make anything walk through all that.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::link(QStringLiteral("/"), dir.filePath(QStringLiteral("everything"))));
+    QString ca = dir.filePath(QStringLiteral("ca.pem"));
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(ca).constData(), 0600), 0);
+    else if (kind == u"dev-zero")
+        ca = QStringLiteral("/dev/zero");
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkpath(ca));
+    else if (kind == u"big") // the test CA first, then more than the limit
+        测试::写入(ca, 测试::读取(服务器::CA文件()) + QByteArray(页面获取::证书文件上限, '\n'));
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(失败消息([&] { get(QStringLiteral("/page.html"), {60, ca}); }),
+             std::optional(QStringLiteral("测试请求失败：无法读取证书文件 ") + ca));
+    // Milliseconds: nothing was walked through or read for long.
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_server->次数(QStringLiteral("/page.html")), 0);
 }
 
 void FetchTest::waitsPaintingAndTellsTheHook()
@@ -188,6 +286,26 @@ void FetchTest::waitsPaintingAndTellsTheHook()
     QCOMPARE(toldWhileWaiting, std::optional(QList<bool>{true}));
     QCOMPARE(told, (QList<bool>{true, false}));
     QVERIFY2(window.paints > 0, "the window did not repaint while the request waited");
+}
+
+void FetchTest::stopEndsTheWaitAndLaterRequests()
+{
+    const QString path = QStringLiteral("/page.html");
+    m_server->设置行为(path, 服务器::行为::停顿);
+    页面获取::客户端 client;
+    client.设定(trusting(60));
+    // Stopped from inside the wait, as a window that is closed stops it.
+    QTimer::singleShot(300, [&client] { client.中止(); });
+    QElapsedTimer clock;
+    clock.start();
+    const auto request = [&] { client.获取({QUrl(m_server->地址(path)), QStringLiteral("测试请求"), 上限}); };
+    QCOMPARE(失败消息(request), std::optional(QStringLiteral("测试请求失败：已取消")));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed()))); // not the 60 s limit
+
+    // Later requests of that client fail at once and ask nothing.
+    m_server->重置();
+    QCOMPARE(失败消息(request), std::optional(QStringLiteral("测试请求失败：已取消")));
+    QCOMPARE(m_server->次数(path), 0);
 }
 
 MORVANE_TEST_MAIN(FetchTest)

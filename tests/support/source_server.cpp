@@ -140,8 +140,23 @@ void 来源服务器::设置行为(const QString &路径, 行为 模式, int 状
     case 行为::停顿: mode = "mode=stall"; break;
     case 行为::中途断开: mode = "mode=close"; break;
     case 行为::状态码: mode = "mode=status&code=" + QByteArray::number(状态码); break;
+    case 行为::无尽: mode = "mode=endless"; break;
+    case 行为::gzip压缩: mode = "mode=gzip"; break;
+    case 行为::deflate压缩: mode = "mode=deflate"; break;
+    case 行为::截断gzip: mode = "mode=gzipcut"; break;
+    case 行为::损坏gzip: mode = "mode=gzipcorrupt"; break;
     }
     控制("/behaviour?" + 路径参数(路径) + '&' + mode);
+}
+
+void 来源服务器::设置涓流(const QString &路径, int 间隔毫秒)
+{
+    控制("/behaviour?" + 路径参数(路径) + "&mode=trickle&interval=" + QByteArray::number(间隔毫秒));
+}
+
+void 来源服务器::设置gzip炸弹(const QString &路径, qint64 字节数)
+{
+    控制("/behaviour?" + 路径参数(路径) + "&mode=gzipbomb&size=" + QByteArray::number(字节数));
 }
 
 void 来源服务器::设置垃圾应答(const QString &路径, qint64 字节数)

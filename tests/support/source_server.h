@@ -13,9 +13,11 @@
 //     ... run the code under test ...
 //     QCOMPARE(server.次数(u"/dorn/名言警句.mdb"_s), 1);
 //     QVERIFY(server.最后查询(u"/jisuapi/weather"_s).contains("citycode=101"));
-//     server.设置行为(path, 测试::来源服务器::行为::停顿);  // or 中途断开, 状态码 (with a code)
+//     server.设置行为(path, 测试::来源服务器::行为::停顿);  // or 中途断开, 状态码 (with a code), ...
 //     server.设置证书(测试::来源服务器::证书::不匹配);
 //     server.设置垃圾应答(path, 10 << 20);     // 200 with 10 MiB of junk
+//     server.设置涓流(path, 500);              // one byte every 500 ms
+//     server.设置gzip炸弹(path, 1 << 30);      // gzip that inflates to 1 GiB
 //
 // Paths are given decoded ("/dorn/名言警句.mdb"). Settings are written into
 // the test's own data folder, so write them again after 清空数据文件夹().
@@ -30,7 +32,7 @@ namespace 测试 {
 class 来源服务器
 {
 public:
-    enum class 行为 { 正常, 停顿, 中途断开, 状态码 };
+    enum class 行为 { 正常, 停顿, 中途断开, 状态码, 无尽, gzip压缩, deflate压缩, 截断gzip, 损坏gzip };
     enum class 证书 { 匹配, 不匹配 };
 
     // Starts the server for 根目录 (default: the build's demo folder, data/demo
@@ -59,8 +61,17 @@ public:
 
     // How the server answers a path from now on: 停顿 never answers, 中途断开
     // sends half the body and closes, 状态码 answers with 状态码 (the file
-    // as body when there is one), 正常 serves the file or 404.
+    // as body when there is one), 无尽 sends the file again and again in
+    // chunks without end, gzip压缩 / deflate压缩 send it encoded so,
+    // 截断gzip sends the first half of its gzip encoding with a
+    // Content-Length that says so, 损坏gzip its gzip encoding with a few
+    // bytes in the middle damaged, 正常 serves the file or 404.
     void 设置行为(const QString &路径, 行为 模式, int 状态码 = 0);
+    // From now on the path's file is sent one byte every 间隔毫秒.
+    void 设置涓流(const QString &路径, int 间隔毫秒);
+    // From now on the path is answered with 200 and a gzip stream (chunked)
+    // that inflates to 字节数 zero bytes; only what the client reads is made.
+    void 设置gzip炸弹(const QString &路径, qint64 字节数);
     // From now on the path is answered with 200 and 字节数 bytes of junk
     // (random-looking, the same bytes for the same size; at most 256 MiB).
     void 设置垃圾应答(const QString &路径, qint64 字节数);

@@ -542,7 +542,7 @@ void WeatherWindowTest::serverPicksAnswerByCityCode()
     const QUrl url(m_server->地址(天气路径 + (query.isEmpty() ? QString() : QLatin1Char('?') + query)));
     页面获取::客户端 client;
     client.设定({60, 服务器::CA文件()});
-    const auto answer = client.获取({url, QStringLiteral("测试请求")});
+    const auto answer = client.获取({url, QStringLiteral("测试请求"), 1 << 20});
     QCOMPARE(answer.状态码, status);
     QCOMPARE(answer.正文, file.isEmpty() ? QByteArray() : 测试::读取(file));
 }

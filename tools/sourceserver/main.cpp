@@ -26,6 +26,19 @@
 //   /behaviour?path=P&mode=junk&size=N             answer P with status 200 and
 //                                                  N bytes of junk (the same
 //                                                  bytes for the same N)
+//   /behaviour?path=P&mode=trickle&interval=N      the file, one byte every N ms
+//   /behaviour?path=P&mode=endless                 the file again and again,
+//                                                  chunked, without end
+//   /behaviour?path=P&mode=gzip|deflate            the file gzip- or
+//                                                  deflate-encoded (zlib format)
+//   /behaviour?path=P&mode=gzipcut                 the first half of the
+//                                                  gzip-encoded file, its
+//                                                  Content-Length saying so
+//   /behaviour?path=P&mode=gzipcorrupt             the gzip-encoded file with a
+//                                                  few bytes in its middle
+//                                                  inverted
+//   /behaviour?path=P&mode=gzipbomb&size=N         a gzip stream (chunked) that
+//                                                  inflates to N zero bytes
 //   /certificate?mode=matching|other               other: present a certificate
 //                                                  for another name
 //   /count?path=P      how many requests for P     (decimal)

@@ -15,13 +15,24 @@ class QTcpSocket;
 class SourceServer
 {
 public:
-    enum class Mode { Normal, Stall, CloseMidBody, Status, Junk };
+    enum class Mode {
+        Normal, Stall, CloseMidBody, Status, Junk,
+        Trickle,     // the file, one byte every intervalMs
+        Endless,     // the file again and again, chunked, never ending
+        Gzip,        // the file gzip-encoded
+        Deflate,     // the file deflate-encoded (zlib format)
+        GzipCut,     // the first half of the gzip-encoded file, framed as whole
+        GzipCorrupt, // the gzip-encoded file with damaged bytes in the middle
+        GzipBomb,    // a gzip stream of bombBytes zero bytes, chunked
+    };
 
     struct Behaviour
     {
         Mode mode = Mode::Normal;
         int status = 200; // for Mode::Status
         qint64 junkBytes = 0; // for Mode::Junk
+        int intervalMs = 0;   // for Mode::Trickle
+        qint64 bombBytes = 0; // for Mode::GzipBomb
     };
 
     SourceServer(QString root, QSslConfiguration matching, QSslConfiguration other);

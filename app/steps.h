@@ -20,7 +20,7 @@
 // above a real one, far below what would hurt. A bigger answer fails its
 // request ("…：回答过大"). The README's settings section lists them.
 namespace 回答上限 {
-constexpr qint64 新闻页 = qint64(8) << 20;
+constexpr qint64 新闻页 = qint64(32) << 20;
 constexpr qint64 天气 = qint64(1) << 20;
 constexpr qint64 数据库 = qint64(64) << 20;
 } // namespace 回答上限

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -190,6 +191,7 @@ QFont 主窗口::标准字体()
     };
     for (size_t i = 0; i < m_新闻.size(); ++i)
         连接(m_新闻[i], 新闻处理[i]);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     ui->城市s->setFocus();
 }
@@ -243,19 +245,32 @@ void 主窗口::告知(const QString &标题, const QString &文本)
     消息框::显示(标题, 文本, 消息框::图标::严重);
 }
 
+void 主窗口::运行动作(void (主窗口::*处理)())
+{
+    const 动作期间 running(m_动作中);
+    m_环境.reset();
+    m_早报.状态消息.clear();
+    运行步骤(m_早报, [this, 处理] { (this->*处理)(); });
+    呈现();
+}
+
 void 主窗口::连接(QObject *发送者, void (主窗口::*处理)())
 {
-    auto run = [this, 处理] {
-        const 动作期间 running(m_动作中);
-        m_环境.reset();
-        m_早报.状态消息.clear();
-        运行步骤(m_早报, [this, 处理] { (this->*处理)(); });
-        呈现();
-    };
+    const auto run = [this, 处理] { 运行动作(处理); };
     if (auto *button = qobject_cast<QAbstractButton *>(发送者))
         connect(button, &QAbstractButton::clicked, this, run);
     else if (auto *label = qobject_cast<ClickLabel *>(发送者))
         connect(label, &ClickLabel::clicked, this, run);
+}
+
+QAction *主窗口::添加操作(const QString &文字, const QKeySequence &键, void (主窗口::*处理)())
+{
+    auto *action = new QAction(文字, this);
+    action->setShortcut(键);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, 处理] { 运行动作(处理); });
+    addAction(action); // the window's actions are its context menu
+    return action;
 }
 
 void 主窗口::Form_Load(const std::optional<QString> &本次城市)

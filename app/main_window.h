@@ -14,6 +14,8 @@
 #include <optional>
 
 class ClickLabel;
+class QAction;
+class QKeySequence;
 class QLabel;
 class QObject;
 namespace Ui {
@@ -85,7 +87,12 @@ private:
     void 呈现();
     // Runs a handler body as one action: the status line of the last action
     // goes, a failure ends the body and is said there.
+    void 运行动作(void (主窗口::*处理)());
     void 连接(QObject *发送者, void (主窗口::*处理)());
+    // A function beyond the designed controls: an entry of the window's
+    // context menu (a right click on the window) with its shortcut, run as
+    // an action. The designed controls stay as they are.
+    QAction *添加操作(const QString &文字, const QKeySequence &键, void (主窗口::*处理)());
     // The settings and network of the current action, read at its first need.
     const 步骤环境 &环境();
     void 告知(const QString &标题, const QString &文本);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace 平台 {
 
@@ -23,5 +28,30 @@ struct 设置
 
 inline constexpr char 默认天气密钥[] = "b8f2c61d07a94e3f5c2d8a1b96e0f47c";
 inline constexpr int 默认超时秒数 = 60;
+
+} // namespace 平台
+
+namespace 平台 {
+
+// Changing 设置.ini from the program (the settings dialog). The file is the
+// user's as well: lines the program does not change stay byte for byte,
+// comments, unknown keys and other sections included.
+
+// What 设置.ini says for these keys of [General], as 设置::读取 reads them
+// (trimmed, before any default); a key the file does not set is missing. An
+// unreadable file sets none.
+QHash<QString, QString> 设置原值(const QStringList &键);
+
+// The text of an INI file with these keys of [General] set: each line of a
+// key is replaced in place (a comment after its value stays), a key without
+// a line gets one at the end of [General] (made at the end of the file when
+// there is none), and every other line stays as it is. Values are written
+// so that QSettings reads them back exactly.
+QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QString, QString>> &键值);
+
+// Sets these keys in 设置.ini in one step (平台::原子写入): either the old
+// file stays or the new one is complete. A failure says why; a 设置.ini
+// that is not a regular file is never replaced.
+void 保存设置(const QList<std::pair<QString, QString>> &键值);
 
 } // namespace 平台

@@ -5,7 +5,9 @@
 #include "refdb/mdb_guard.h"
 #include "refdb/provision.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QDateTime>
 
 #include <bit>
@@ -51,19 +53,34 @@ bool 文本相等(QStringView a, QStringView b)
 
 std::optional<QVariantList> 首个匹配行(mdb::Table &城市代码表, const QString &城市名)
 {
+    return 首个匹配行(城市代码表, QStringList{城市名});
+}
+
+std::optional<QVariantList> 首个匹配行(mdb::Table &城市代码表, const QStringList &城市名)
+{
     const int city = 城市代码表.requireColumn(城市列);
     const int columns = int(城市代码表.columnNames().size());
-    while (城市代码表.next()) {
+    std::optional<QVariantList> best;
+    qsizetype bestName = 城市名.size(); // the index of the name that found it
+    while (bestName > 0 && 城市代码表.next()) {
         const QVariant v = 城市代码表.value(city);
-        if (v.isNull() || !文本相等(v.toString(), 城市名))
+        if (v.isNull())
             continue;
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << 城市代码表.value(c);
-        return row;
+        const QString text = v.toString();
+        // Only a name before the one found so far can do better.
+        for (qsizetype n = 0; n < bestName; ++n) {
+            if (!文本相等(text, 城市名[n]))
+                continue;
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row << 城市代码表.value(c);
+            best = std::move(row);
+            bestName = n;
+            break;
+        }
     }
-    return std::nullopt;
+    return best;
 }
 
 QString 城市代码库路径()
@@ -71,7 +88,7 @@ QString 城市代码库路径()
     return 平台::数据文件(QStringLiteral("城市代码.mdb"));
 }
 
-记录集 打开记录集(const QString &城市名)
+记录集 打开记录集(const QStringList &城市名)
 {
     const QString path = 城市代码库路径();
     数据库检查::确认可读(path, 数据库准备::城市代码库.表, 数据库准备::城市代码库.列);
@@ -109,11 +126,25 @@ QString 编码文本(const QVariant &字段)
     return 字段.toString();
 }
 
+QStringList 候选名称(const QString &城市名)
+{
+    QStringList names{城市名};
+    const auto add = [&](const QString &name) {
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    };
+    const QString trimmed = 城市名.trimmed();
+    add(trimmed);
+    if (trimmed.endsWith(u'市') || trimmed.endsWith(u'区') || trimmed.endsWith(u'县'))
+        add(trimmed.chopped(1).trimmed());
+    return names;
+}
+
 查询结果 查询城市编码(const QString &城市名, const 数据库准备::下载来源 &来源)
 {
     const QString problem = 数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库, 来源);
     try {
-        const 连接数据库::记录集 rs = 连接数据库::打开记录集(城市名);
+        const 连接数据库::记录集 rs = 连接数据库::打开记录集(候选名称(城市名));
         if (!rs.有当前行)
             return 查询结果::无行();
         if (rs.字段.size() < 2)
@@ -122,6 +153,31 @@ QString 编码文本(const QVariant &字段)
     } catch (const Failure &failure) {
         return 查询结果::空(problem.isEmpty() ? failure.message() : problem);
     }
+}
+
+QStringList 城市名称()
+{
+    const QString path = 连接数据库::城市代码库路径();
+    QStringList names;
+    try {
+        if (!QFileInfo::exists(path))
+            return names;
+        数据库检查::确认可读(path, 数据库准备::城市代码库.表, 数据库准备::城市代码库.列);
+        mdb::Database db(path);
+        mdb::Table table = db.table(数据库准备::城市代码库.表);
+        const int city = table.requireColumn(连接数据库::城市列);
+        QSet<QString> seen;
+        while (table.next()) {
+            const QString name = table.value(city).toString();
+            if (!name.isEmpty() && !seen.contains(name)) {
+                seen.insert(name);
+                names << name;
+            }
+        }
+    } catch (const Failure &) {
+        return {};
+    }
+    return names;
 }
 
 } // namespace 城市编码

@@ -6,6 +6,7 @@
 #include "refdb/provision.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariantList>
 
@@ -20,15 +21,19 @@ bool 文本相等(QStringView a, QStringView b);
 // The first row, in table order, whose 城市 equals the city name; its fields
 // in definition order. Nothing when no row matches.
 std::optional<QVariantList> 首个匹配行(mdb::Table &城市代码表, const QString &城市名);
+// The same for the first of the names that any row has, in one pass: the
+// first row for the first name, else the first row for the second, ...
+std::optional<QVariantList> 首个匹配行(mdb::Table &城市代码表, const QStringList &城市名);
 
 // Opens the selection on the city code database: the first row whose 城市
-// equals the name. A failure when the database cannot be read.
+// equals the first of the names that any row has. A failure when the
+// database cannot be read.
 struct 记录集
 {
     bool 有当前行 = false;
     QVariantList 字段; // of the current row, in definition order
 };
-记录集 打开记录集(const QString &城市名);
+记录集 打开记录集(const QStringList &城市名);
 
 QString 城市代码库路径();
 
@@ -61,9 +66,20 @@ private:
     QString m_原因;
 };
 
+// The names a city is looked up by, in this order, each different from
+// those before it: as typed; without the blanks around it; and that without
+// one trailing 市, 区 or 县 ("北京市" finds 北京, " 杭州 " finds 杭州).
+QStringList 候选名称(const QString &城市名);
+
 // Makes sure the database is there (from 来源 when it is missing), then
-// looks the city up. Never fails.
+// looks the city up by its 候选名称: a row for the name as typed comes
+// first. Never fails.
 查询结果 查询城市编码(const QString &城市名, const 数据库准备::下载来源 &来源);
+
+// The names of the city table in table order, each once, for completing
+// what the user types. Reads only a database that is there already (it is
+// never fetched for this); empty when there is none to read.
+QStringList 城市名称();
 
 // The code field as text: NULL is the empty text, a number its plain digits.
 QString 编码文本(const QVariant &字段);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QtTest>
 
 using namespace 平台;
@@ -223,6 +224,118 @@ private slots:
         const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", saved); });
         qputenv("XDG_DATA_HOME", value);
         QCOMPARE(数据文件夹(), 测试::临时主目录() + QStringLiteral("/.local/share/Tovrik/Morvane"));
+    }
+
+    // The settings dialog's writes: only the lines of the keys it sets change.
+    void settingsRewrite_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("replaced in place, the rest kept")
+            << QByteArray("; mine\n[General]\nnews_host=old\nunknown=1\n\n[Other]\nnews_host=x\n") << "news_host"
+            << "new" << QByteArray("; mine\n[General]\nnews_host=new\nunknown=1\n\n[Other]\nnews_host=x\n");
+        QTest::newRow("missing key after the last of [General]")
+            << QByteArray("[General]\nnews_host=a\n\n[Other]\ny=1\n") << "timeout_s" << "5"
+            << QByteArray("[General]\nnews_host=a\ntimeout_s=5\n\n[Other]\ny=1\n");
+        QTest::newRow("keys before any section are [General]")
+            << QByteArray("news_host=a\n[Other]\ny=1\n") << "timeout_s" << "5"
+            << QByteArray("news_host=a\ntimeout_s=5\n[Other]\ny=1\n");
+        QTest::newRow("header only") << QByteArray("[General]\n[Other]\ny=1\n") << "timeout_s" << "5"
+                                     << QByteArray("[General]\ntimeout_s=5\n[Other]\ny=1\n");
+        QTest::newRow("no [General]: made at the end")
+            << QByteArray("[Other]\ny=1") << "news_host" << "n"
+            << QByteArray("[Other]\ny=1\n\n[General]\nnews_host=n\n");
+        QTest::newRow("empty file") << QByteArray() << "news_host" << "n" << QByteArray("[General]\nnews_host=n\n");
+        QTest::newRow("comment after the value stays")
+            << QByteArray("[General]\n  news_host = old ; the office\n") << "news_host" << "new"
+            << QByteArray("[General]\n  news_host = new ; the office\n");
+        QTest::newRow("semicolon in quotes is no comment")
+            << QByteArray("report_viewer=\"a;b\" ; c\n") << "report_viewer" << "v" << QByteArray("report_viewer=v ; c\n");
+        QTest::newRow("CR LF lines") << QByteArray("[General]\r\nnews_host=a\r\n") << "files_host" << "f"
+                                     << QByteArray("[General]\r\nnews_host=a\r\nfiles_host=f\r\n");
+        QTest::newRow("lower-case section name") << QByteArray("[general]\nnews_host=a\n") << "news_host" << "b"
+                                                 << QByteArray("[general]\nnews_host=b\n");
+        QTest::newRow("byte-order mark and other bytes kept")
+            << QByteArray("\xEF\xBB\xBF[General]\n; \xFF\xFE\nnews_host=a\n") << "news_host" << "b"
+            << QByteArray("\xEF\xBB\xBF[General]\n; \xFF\xFE\nnews_host=b\n");
+        QTest::newRow("emptied") << QByteArray("ca_file=/x.pem\n") << "ca_file" << "" << QByteArray("ca_file=\n");
+        QTest::newRow("a key of another section is not ours")
+            << QByteArray("[Other]\nnews_host=x\n") << "news_host" << "n"
+            << QByteArray("[Other]\nnews_host=x\n\n[General]\nnews_host=n\n");
+    }
+    void settingsRewrite()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        QCOMPARE(改写设置文本(before, {{key, value}}), after);
+    }
+
+    // Whatever the dialog writes, the program reads back as it was typed.
+    void settingsValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QStringLiteral("plain");
+        QTest::newRow("semicolon") << QStringLiteral("a;b");
+        QTest::newRow("comma") << QStringLiteral("a,b");
+        QTest::newRow("leading blank") << QStringLiteral(" lead");
+        QTest::newRow("trailing blank") << QStringLiteral("trail ");
+        QTest::newRow("quote") << QStringLiteral("q\"uote");
+        QTest::newRow("backslash at the end") << QStringLiteral("back\\");
+        QTest::newRow("looks like a type") << QStringLiteral("@ByteArray(x)");
+        QTest::newRow("at sign") << QStringLiteral("@");
+        QTest::newRow("equals sign") << QStringLiteral("x=y");
+        QTest::newRow("hash") << QStringLiteral("#hash");
+        QTest::newRow("brackets") << QStringLiteral("[x]");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("tab") << QStringLiteral("tab\there");
+        QTest::newRow("line breaks") << QStringLiteral("a\r\nb");
+        QTest::newRow("control character then hex digits") << QStringLiteral("\x01" "abc");
+        QTest::newRow("non-Latin path") << QStringLiteral("/home/用户/证书 1.pem");
+    }
+    void settingsValuesReadBack()
+    {
+        QFETCH(QString, value);
+        for (const QByteArray &before : {QByteArray(), QByteArray("[General]\nreport_viewer=old ; c\n")}) {
+            测试::写入(设置::文件路径(), 改写设置文本(before, {{QStringLiteral("report_viewer"), value}}));
+            const QSettings ini(设置::文件路径(), QSettings::IniFormat);
+            QCOMPARE(ini.value(QStringLiteral("report_viewer")).toString(), value);
+        }
+    }
+
+    void settingsSavedAtomicallyKeepingTheRest()
+    {
+        const QByteArray mine = "; my hosts\n[General]\nnews_host=old\ncache_later=7\n[Window]\nx=1\n";
+        测试::写入(设置::文件路径(), mine);
+        保存设置({{QStringLiteral("news_host"), QStringLiteral("n.test:8443")},
+                  {QStringLiteral("weather_host"), QStringLiteral("w.test")}});
+        QCOMPARE(测试::读取(设置::文件路径()),
+                 QByteArray("; my hosts\n[General]\nnews_host=n.test:8443\ncache_later=7\nweather_host=w.test\n[Window]\nx=1\n"));
+        const 设置 s = 设置::读取();
+        QCOMPARE(s.news_host, QStringLiteral("n.test:8443"));
+        QCOMPARE(s.weather_host, QStringLiteral("w.test"));
+        QCOMPARE(设置原值({QStringLiteral("news_host"), QStringLiteral("files_host")}),
+                 (QHash<QString, QString>{{QStringLiteral("news_host"), QStringLiteral("n.test:8443")}}));
+        // no file yet: one is made
+        QVERIFY(QFile::remove(设置::文件路径()));
+        保存设置({{QStringLiteral("timeout_s"), QStringLiteral("9")}});
+        QCOMPARE(设置::读取().timeout_s, 9);
+    }
+
+    void settingsThatAreNotAFileAreNotSaved_data() { 读不得的行(); }
+    void settingsThatAreNotAFileAreNotSaved()
+    {
+        QFETCH(QString, made);
+        const QString path = 设置::文件路径();
+        QVERIFY(QDir().mkpath(数据文件夹()));
+        QVERIFY(测试::造特殊文件(path, made));
+        const QString kind = 测试::文件种类(path);
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 保存设置({{QStringLiteral("news_host"), QStringLiteral("n")}}));
+        QCOMPARE(测试::文件种类(path), kind);
+        QVERIFY(设置原值({QStringLiteral("news_host")}).isEmpty());
     }
 
     void settingsDefaults()

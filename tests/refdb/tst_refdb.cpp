@@ -621,6 +621,70 @@ private slots:
             QCOMPARE(城市编码::编码文本(row->value(1)), code);
     }
 
+    // When no row has the name as typed: without the blanks around it, then
+    // without one trailing 市, 区 or 县. A name that a row has exactly wins,
+    // wherever its row is.
+    void cityNameFallbacks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code"); // empty: no row
+        QTest::newRow("exact") << QStringLiteral("北京") << QStringLiteral("1");
+        QTest::newRow("trailing 市") << QStringLiteral("北京市") << QStringLiteral("1");
+        QTest::newRow("trailing 区") << QStringLiteral("朝阳区") << QStringLiteral("5");
+        QTest::newRow("trailing 县") << QStringLiteral("杭州县") << QStringLiteral("2");
+        QTest::newRow("blanks around") << QStringLiteral(" 杭州 ") << QStringLiteral("2");
+        QTest::newRow("blanks and 市") << QStringLiteral("杭州市 ") << QStringLiteral("2");
+        QTest::newRow("ideographic blank") << QStringLiteral("\u3000杭州") << QStringLiteral("2");
+        QTest::newRow("a name ending in 市 is itself") << QStringLiteral("沙市") << QStringLiteral("3");
+        QTest::newRow("exact beats an earlier row of the shorter name") << QStringLiteral("西安市")
+                                                                        << QStringLiteral("8");
+        QTest::newRow("trimmed beats an earlier row of the shorter name") << QStringLiteral(" 西安市")
+                                                                          << QStringLiteral("8");
+        QTest::newRow("latin, other case, blanks") << QStringLiteral(" nanshan ") << QStringLiteral("6");
+        QTest::newRow("only one suffix goes") << QStringLiteral("北京市市") << QString();
+        QTest::newRow("other suffixes stay") << QStringLiteral("北京省") << QString();
+        QTest::newRow("blanks inside stay") << QStringLiteral("北 京") << QString();
+        QTest::newRow("the suffix alone") << QStringLiteral("市") << QString();
+        QTest::newRow("blanks only") << QStringLiteral("  ") << QString();
+    }
+    void cityNameFallbacks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        const QString path = 城市库({
+            {文("西安"), 文("7"), Value()},
+            {文("北京"), 文("1"), Value()},
+            {文("杭州"), 文("2"), Value()},
+            {文("沙市"), 文("3"), Value()},
+            {文("沙"), 文("4"), Value()},
+            {文("朝阳"), 文("5"), Value()},
+            {文("Nanshan"), 文("6"), Value()},
+            {文("西安市"), 文("8"), Value()},
+        });
+        测试::写入(连接数据库::城市代码库路径(), 测试::读取(path));
+        const auto r = 城市编码::查询城市编码(name, 来源());
+        QCOMPARE(r.类(), code.isEmpty() ? 城市编码::查询结果::类别::无行 : 城市编码::查询结果::类别::编码);
+        if (!code.isEmpty())
+            QCOMPARE(r.文本(), code);
+    }
+
+    // The names offered while the user types a city.
+    void cityNamesForCompletion()
+    {
+        QCOMPARE(城市编码::城市名称(), QStringList()); // no database yet, and none is made for it
+        QVERIFY(!QFile::exists(连接数据库::城市代码库路径()));
+        const QString path = 城市库({
+            {文("朝阳"), 文("1"), Value()},
+            {Value(), 文("2"), Value()},
+            {文("北京"), 文("3"), Value()},
+            {文("朝阳"), 文("4"), Value()},
+        });
+        测试::写入(连接数据库::城市代码库路径(), 测试::读取(path));
+        QCOMPARE(城市编码::城市名称(), (QStringList{QStringLiteral("朝阳"), QStringLiteral("北京")}));
+        测试::写入(连接数据库::城市代码库路径(), "not a database");
+        QCOMPARE(城市编码::城市名称(), QStringList());
+    }
+
     // A NULL 城市 is no name at all: not even the empty name matches it.
     void nullCityNeverMatches_data()
     {

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "ui_donation_dialog.h"
 
+#include <QKeyEvent>
 #include <QScreen>
 
 赞赏::赞赏() : QWidget(nullptr), ui(std::make_unique<Ui::DonationDialogForm>())
@@ -34,3 +35,12 @@
 }
 
 赞赏::~赞赏() = default;
+
+void 赞赏::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

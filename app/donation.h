@@ -17,6 +17,10 @@ public:
     赞赏();
     ~赞赏() override;
 
+protected:
+    // Esc closes it, as it closes a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     std::unique_ptr<Ui::DonationDialogForm> ui;
 };

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/qt_translation.h"
 #include "app/startup_probe.h"
 #include "app/warmup.h"
 #include "platform/native.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     设定程序名();
     QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
+    安装Qt翻译();
 
     后台预热();
     主窗口 window;

@@ -1,16 +1,21 @@
 #include "main_window.h"
 
+#include "app/clipboard.h"
 #include "app/donation.h"
 #include "app/labels.h"
 #include "app/message_box.h"
+#include "app/settings_dialog.h"
 #include "platform/failure.h"
 #include "platform/viewer.h"
+#include "refdb/lookup.h"
 #include "report/write.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QAction>
+#include <QClipboard>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -18,6 +23,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStringListModel>
 #include <QUrl>
 #include <QWindow>
 
@@ -192,6 +198,9 @@ QFont 主窗口::标准字体()
     for (size_t i = 0; i < m_新闻.size(); ++i)
         连接(m_新闻[i], 新闻处理[i]);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    添加操作(QStringLiteral("设置…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), &主窗口::设置_Click);
+    设置无障碍名称();
+    准备城市补全();
 
     ui->城市s->setFocus();
 }
@@ -220,6 +229,7 @@ void 主窗口::呈现()
     const QString status = m_早报.状态消息.join(QStringLiteral("；"));
     ui->状态->setText(status);
     ui->状态->setToolTip(status);
+    呈现提示();
 }
 
 const 步骤环境 &主窗口::环境()
@@ -286,12 +296,23 @@ void 主窗口::Form_Load(const std::optional<QString> &本次城市)
 
 void 主窗口::写早报(生成早报::种类 类)
 {
-    const QStringList lines = 生成早报::早报行(m_早报, 类, 生成早报::今天());
+    const QString date = 生成早报::今天();
+    const QStringList lines = 生成早报::早报行(m_早报, 类, date);
     try {
-        生成早报::写出并打开(lines, 环境().设定.report_viewer);
+        // What could not be written is not copied either; a viewer that does
+        // not start leaves the report on the clipboard.
+        生成早报::写出(lines, 生成早报::早报路径());
+        复制早报(类, date);
+        平台::打开报告(生成早报::早报路径(), 环境().设定.report_viewer);
     } catch (const morvane::Failure &failure) {
         消息框::显示(QStringLiteral("生成早报"), failure.message(), 消息框::图标::严重);
     }
+}
+
+void 主窗口::复制早报(生成早报::种类 类, const QString &日期)
+{
+    QGuiApplication::clipboard()->setMimeData(生成早报::剪贴板内容(m_早报, 类, 日期).release());
+    m_早报.状态消息 << QStringLiteral("早报已复制，可直接粘贴");
 }
 
 void 主窗口::Command1_Click()
@@ -319,6 +340,84 @@ void 主窗口::打赏_Click()
     m_赞赏->show();
     m_赞赏->raise();
     m_赞赏->activateWindow();
+}
+
+void 主窗口::设置_Click()
+{
+    设置窗口 dialog(m_早报.城市, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_早报.状态消息 << QStringLiteral("设置已保存，下一次操作起生效");
+}
+
+void 主窗口::设置无障碍名称()
+{
+    for (size_t i = 0; i < m_新闻.size(); ++i)
+        m_新闻[i]->setAccessibleName(QStringLiteral("新闻 %1").arg(i + 1));
+    // A weather label is called as its caption calls it: 空调指数1 is the
+    // index, 空调指数2 its advice.
+    for (QLabel *label : m_天气标签) {
+        QString name = label->objectName();
+        if (name == QLatin1String("天气"))
+            name = QStringLiteral("天气情况");
+        else if (name.endsWith(u'1'))
+            name.chop(1);
+        else if (name.endsWith(u'2'))
+            name = name.chopped(1) + QStringLiteral("说明");
+        label->setAccessibleName(name);
+    }
+    ui->城市s->setAccessibleName(QStringLiteral("城市"));
+    ui->每日一言->setAccessibleName(QStringLiteral("每日一言"));
+    ui->状态->setAccessibleName(QStringLiteral("状态"));
+}
+
+void 主窗口::呈现提示()
+{
+    // Headlines and indices are clipped at their label's edge.
+    for (ClickLabel *headline : m_新闻)
+        headline->setToolTip(headline->text());
+    for (QLabel *label : m_天气标签) {
+        if (label->objectName().contains(QLatin1String("指数")))
+            label->setToolTip(label->text());
+        label->setAccessibleDescription(label->text());
+    }
+    ui->每日一言->setAccessibleDescription(ui->每日一言->text());
+}
+
+namespace {
+// Runs something once, at the first key or input-method text a widget gets,
+// before the widget handles it.
+class 首次输入 : public QObject
+{
+public:
+    首次输入(std::function<void()> 做, QObject *parent) : QObject(parent), m_做(std::move(做)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) && m_做) {
+            watched->removeEventFilter(this);
+            std::exchange(m_做, {})();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_做;
+};
+} // namespace
+
+void 主窗口::准备城市补全()
+{
+    auto *names = new QStringListModel(this);
+    auto *completer = new QCompleter(names, this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchStartsWith);
+    ui->城市s->setCompleter(completer);
+    // Read when the user starts typing: the start has put the table in place
+    // by then, and it costs the start nothing.
+    ui->城市s->installEventFilter(
+        new 首次输入([names] { names->setStringList(城市编码::城市名称()); }, ui->城市s));
 }
 
 void 主窗口::打开新闻(int 编号)

@@ -51,6 +51,8 @@ public:
     void 新闻8_Click();
     void 新闻9_Click();
     void 新闻10_Click();
+    // "设置…" (Ctrl+,): the settings dialog.
+    void 设置_Click();
 
     // The state the window shows.
     const 早报状态 &早报() const { return m_早报; }
@@ -97,6 +99,14 @@ private:
     const 步骤环境 &环境();
     void 告知(const QString &标题, const QString &文本);
     void 写早报(生成早报::种类 类);
+    // The report just written, also on the clipboard.
+    void 复制早报(生成早报::种类 类, const QString &日期);
+    // What each control is called for a screen reader.
+    void 设置无障碍名称();
+    // The full texts of clipped captions as tooltips (and for screen readers).
+    void 呈现提示();
+    // The city box completes names of the city table, read at the first key.
+    void 准备城市补全();
     void 打开新闻(int 编号);
 
     std::unique_ptr<Ui::MainWindowForm> ui;

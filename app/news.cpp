@@ -19,7 +19,7 @@ const QString *取新闻页(新闻页缓存 &页, const 步骤环境 &环境)
     页.已请求 = true;
     const QString &host = 环境.设定.news_host;
     if (host.isEmpty())
-        throw morvane::Failure(QStringLiteral("未设置新闻来源"));
+        throw morvane::Failure(未设置来源(QStringLiteral("新闻")));
     const QUrl url = 新闻页::新闻地址(host);
     // The body is scanned whatever the status: a page is a page.
     const 页面获取::应答 answer = 环境.获取({url, QStringLiteral("新闻请求"), 回答上限::新闻页});

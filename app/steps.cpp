@@ -3,6 +3,8 @@
 #include "app/steps.h"
 #include "platform/failure.h"
 
+#include <QDir>
+
 bool 运行步骤(早报状态 &状态, const std::function<void()> &步骤) noexcept
 {
     try {
@@ -47,4 +49,10 @@ void 运行启动(早报状态 &状态, const 步骤环境 &环境, const std::o
     });
     step(启动步::刷新天气, [&] { return 运行步骤(状态, [&] { 获取天气::刷新天气(状态, 环境); }); });
     step(启动步::抽取一言, [&] { return 运行步骤(状态, [&] { 获取一言::抽取一言(状态, 环境); }); });
+}
+
+QString 未设置来源(const QString &来源)
+{
+    return QStringLiteral("未设置%1来源：按 Ctrl+, 设置（或编辑 %2）")
+        .arg(来源, QDir::toNativeSeparators(平台::设置::文件路径()));
 }

@@ -92,3 +92,7 @@ enum class 启动步 { 载入城市, 获取链接, 获取标题, 刷新天气, �
 // called off (环境.已取消), the steps after the current one do not run.
 void 运行启动(早报状态 &状态, const 步骤环境 &环境, const std::optional<QString> &本次城市 = std::nullopt,
               const std::function<void(启动步 步, bool 结果)> &之后 = {});
+
+// The status message of a source that is not set ("新闻", "天气"): says how
+// to set it, in the window (Ctrl+,) and in the file.
+QString 未设置来源(const QString &来源);

@@ -26,7 +26,7 @@ void 刷新天气(早报状态 &状态, const 步骤环境 &环境)
     // weather host says; the lookup below says why when that failed.
     数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库, 环境.数据库来源());
     if (环境.设定.weather_host.isEmpty())
-        throw Failure(QStringLiteral("未设置天气来源"));
+        throw Failure(未设置来源(QStringLiteral("天气")));
     const QUrl service = 天气页::服务地址(环境.设定.weather_host);
 
     const QString city = 状态.城市;

@@ -37,8 +37,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
 # Chinese captions need a CJK font; the window prefers these two. Beside
 # WenQuanYi Micro Hei (whose ℃ draws nothing) DejaVu Sans draws the digits
-# and symbols.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, fonts-dejavu-core")
+# and symbols. Qt's own texts (message box buttons, the file dialog) come in
+# the user's language with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, fonts-dejavu-core, qt6-translations-l10n")
 # mdb-export and friends read the installed copies of the databases.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mdbtools")
 

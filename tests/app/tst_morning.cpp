@@ -142,7 +142,7 @@ private slots:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no weather host") << QString() << QStringLiteral("未设置天气来源");
+        QTest::newRow("no weather host") << QString() << 测试::未设置来源(QStringLiteral("天气"));
         QTest::newRow("weather host with a path") << QStringLiteral("weather.example/x") << QString();
     }
     void weatherStepProvisionsTheCityTable()
@@ -199,7 +199,7 @@ private slots:
         运行启动(s, e.环境, QStringLiteral("北京"));
         QCOMPARE(s.城市, QStringLiteral("北京"));
         QVERIFY(e.网络.请求.last().地址.query().contains(QStringLiteral("citycode=101010100")));
-        QCOMPARE(s.状态消息, QStringList{QStringLiteral("未设置新闻来源")});
+        QCOMPARE(s.状态消息, QStringList{测试::未设置来源(QStringLiteral("新闻"))});
     }
 
     // A cut that fails: the fields cut before it take their new values, the

@@ -492,7 +492,7 @@ private slots:
         QTest::mouseClick(按钮(w, "更新"), Qt::LeftButton);
         QCOMPARE(测试::读取(城市文件()), 平台::代码页::系统().编码(u"福田\r\n").字节);
         // the save went through; the weather step then finds no source set
-        QCOMPARE(状态栏(w), QStringLiteral("未设置天气来源"));
+        QCOMPARE(状态栏(w), 测试::未设置来源(QStringLiteral("天气")));
     }
 
     void cityCannotBeWrittenGoesToStatusLine()

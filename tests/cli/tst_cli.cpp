@@ -354,7 +354,7 @@ private slots:
         测试::清空数据文件夹(); // no settings: no news source
         const 运行结果 r = 运行({QStringLiteral("--report"), QStringLiteral("links")});
         QCOMPARE(r.退出码, 0);
-        QVERIFY2(r.错误行().contains(QStringLiteral("morvane: warning: 未设置新闻来源")), r.错误.constData());
+        QVERIFY2(r.错误行().contains(QStringLiteral("morvane: warning: ") + 测试::未设置来源(QStringLiteral("新闻"))), r.错误.constData());
         QVERIFY(都是警告(r.错误行()));
         QCOMPARE(早报行(生成早报::早报路径()).size(), 20);
     }
@@ -616,7 +616,7 @@ private slots:
         QCOMPARE(lines[1], check == u"city" ? QStringLiteral("北京天气: 晴") : QStringLiteral("龙岗天气: ")
                                                                             + (check == u"warnings" ? QString() : QStringLiteral("多云")));
         if (check == u"warnings")
-            QVERIFY2(errLines.contains(QStringLiteral("morvane: warning: 未设置新闻来源")), qPrintable(err));
+            QVERIFY2(errLines.contains(QStringLiteral("morvane: warning: ") + 测试::未设置来源(QStringLiteral("新闻"))), qPrintable(err));
     }
 
     // Every file a run makes is made alike: the user's umask decides who may

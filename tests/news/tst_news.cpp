@@ -230,7 +230,7 @@ void NewsTest::noNewsHost()
     w.Form_Load();
     w.show();
     QVERIFY(w.isVisible());
-    QCOMPARE(状态栏(w).split(QStringLiteral("；")).first(), QStringLiteral("未设置新闻来源"));
+    QCOMPARE(状态栏(w).split(QStringLiteral("；")).first(), 测试::未设置来源(QStringLiteral("新闻")));
     QCOMPARE(m_server->次数(新闻路径), 0);
 
     QTest::mouseClick(按钮(w, "Command1"), Qt::LeftButton);

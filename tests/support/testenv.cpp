@@ -1,5 +1,7 @@
 #include "testenv.h"
 
+#include "platform/settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -42,6 +44,12 @@ void 隔离数据目录()
 QString 临时主目录()
 {
     return QString::fromLocal8Bit(qgetenv("HOME"));
+}
+
+QString 未设置来源(const QString &来源)
+{
+    return QStringLiteral("未设置%1来源：按 Ctrl+, 设置（或编辑 %2）")
+        .arg(来源, QDir::toNativeSeparators(平台::设置::文件路径()));
 }
 
 void 清空数据文件夹()

@@ -26,6 +26,10 @@ QString 临时主目录();
 // Empties the data folder (Tovrik/Morvane under XDG_DATA_HOME) between cases.
 void 清空数据文件夹();
 
+// The status message of a source that is not set ("新闻", "天气"), naming
+// the test's own 设置.ini.
+QString 未设置来源(const QString &来源);
+
 // A file of the source tree, e.g. 源文件("data/demo/news.json").
 QString 源文件(const QString &相对路径);
 // A file of the build tree.

@@ -496,7 +496,7 @@ void WeatherWindowTest::weatherHostSetting_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("not set") << "" << "未设置天气来源";
+    QTest::newRow("not set") << "" << 测试::未设置来源(QStringLiteral("天气"));
     QTest::newRow("path in the setting") << "127.0.0.1:1/jisuapi" << "天气来源设置无效";
     QTest::newRow("user in the setting") << "me@127.0.0.1:1" << "天气来源设置无效";
 }

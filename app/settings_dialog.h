@@ -1,0 +1,60 @@
+#pragma once
+
+// The settings dialog ("设置", Ctrl+, in the main window): the keys of
+// 设置.ini, each checked as the program will use it, a test of the sources
+// with the values as they stand, and a save that changes only the keys the
+// user changed. The settings are read once per action, so a saved change
+// applies to the next one.
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace 平台 {
+struct 设置;
+}
+namespace 页面获取 {
+class 客户端;
+}
+
+class 设置窗口 : public QDialog
+{
+public:
+    // 城市: the city the window shows, whose weather "测试连接" asks for.
+    explicit 设置窗口(const QString &城市, QWidget *parent = nullptr);
+    ~设置窗口() override;
+
+    // Each field passes its check (what it says is shown beside it).
+    bool 可保存() const;
+    // Writes the keys whose fields changed and closes the dialog; when the
+    // file cannot be written, says why and stays open.
+    bool 保存();
+    // Asks each source that is set once with the values in the fields, as
+    // the program would, and shows the outcome per source.
+    void 测试连接();
+
+    // The settings the fields stand for, with the defaults for empty ones.
+    平台::设置 当前设定() const;
+
+protected:
+    // Closing while the sources are asked ends the requests first.
+    void reject() override;
+
+private:
+    struct 字段;
+    void 检查(字段 &字段);
+    QString 值(const QString &键) const;
+
+    QList<字段> m_字段;
+    QString m_城市;
+    QLabel *m_结果 = nullptr;
+    QPushButton *m_测试 = nullptr;
+    QPushButton *m_保存 = nullptr;
+    页面获取::客户端 *m_客户端 = nullptr; // while the sources are asked
+    bool m_关闭待定 = false;
+};

@@ -338,7 +338,7 @@ void NewsTest::endToEnd()
         const QString anchor = QStringLiteral("%1<a href=\"%2\">%3</a>").arg(i + 1).arg(links[i], titles[i]);
         QVERIFY2(lines.contains(anchor), qPrintable(anchor));
     }
-    QCOMPARE(状态栏(w), QString());
+    QCOMPARE(状态栏(w), QStringLiteral("早报已复制，可直接粘贴"));
 }
 
 MORVANE_TEST_MAIN(NewsTest)

@@ -291,6 +291,9 @@ void WeatherWindowTest::updateRefreshes_data()
     QTest::newRow("same city again") << "龙岗" << "101280606";
     QTest::newRow("another demo city") << "北京" << "101010100";
     QTest::newRow("a third demo city") << "杭州" << "101210101";
+    // Looked up without what a name often carries; saved as typed.
+    QTest::newRow("trailing 市") << "北京市" << "101010100";
+    QTest::newRow("blanks around") << " 杭州 " << "101210101";
 }
 
 void WeatherWindowTest::updateRefreshes()
@@ -323,7 +326,7 @@ void WeatherWindowTest::cityWithoutCode_data()
 
     QTest::newRow("not in the table") << "火星城";
     QTest::newRow("empty text") << "";
-    QTest::newRow("trailing blank") << "龙岗 ";
+    QTest::newRow("blank inside") << "龙 岗";
 }
 
 void WeatherWindowTest::cityWithoutCode()

@@ -357,7 +357,7 @@ void 主窗口::设置无障碍名称()
     // index, 空调指数2 its advice.
     for (QLabel *label : m_天气标签) {
         QString name = label->objectName();
-        if (name == QLatin1String("天气"))
+        if (name == u"天气")
             name = QStringLiteral("天气情况");
         else if (name.endsWith(u'1'))
             name.chop(1);
@@ -376,7 +376,7 @@ void 主窗口::呈现提示()
     for (ClickLabel *headline : m_新闻)
         headline->setToolTip(headline->text());
     for (QLabel *label : m_天气标签) {
-        if (label->objectName().contains(QLatin1String("指数")))
+        if (label->objectName().contains(u"指数"))
             label->setToolTip(label->text());
         label->setAccessibleDescription(label->text());
     }

@@ -7,14 +7,21 @@
 #include "app/labels.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
+#include "app/qt_translation.h"
 #include "app/steps.h"
 #include "platform/datafolder.h"
 #include "platform/failure.h"
 #include "platform/settings.h"
 #include "report/write.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
 #include <QGroupBox>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -562,6 +569,8 @@ private slots:
         QCOMPARE(boxes.列表.size(), 1);
         QVERIFY(boxes.列表[0].文本.contains(QStringLiteral("/nonexistent/viewer")));
         QVERIFY(!测试::读取(生成早报::早报路径()).isEmpty());
+        // written, so copied as well
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
     }
 
     void secondReportReplacesTheFirst()
@@ -575,6 +584,219 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\">乙</a>")));
         QVERIFY(!text.contains(QStringLiteral("甲")));
         QTRY_COMPARE(测试::读取(m_viewerLog).count('\n'), 2);
+    }
+
+    // The report on the clipboard.
+
+    void reportButtonsCopyTheReport_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("plain") << false;
+        QTest::newRow("linked") << true;
+    }
+    void reportButtonsCopyTheReport()
+    {
+        QFETCH(bool, linked);
+        消息记录 boxes;
+        QGuiApplication::clipboard()->clear();
+        主窗口 w;
+        改状态(w, [](早报状态 &s) {
+            s.新闻[0] = {QStringLiteral("头条 & 要闻"), QStringLiteral("https://n.example/1?a=1&b=2")};
+        });
+        QTest::mouseClick(按钮(w, linked ? "生成" : "Command1"), Qt::LeftButton);
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime);
+        const QString file = 平台::代码页::系统().解码(测试::读取(生成早报::早报路径()));
+        QCOMPARE(mime->text(), QString(file).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(mime->hasHtml(), linked);
+        if (linked)
+            QVERIFY2(mime->html().contains(
+                         QStringLiteral("1<a href=\"https://n.example/1?a=1&amp;b=2\">头条 &amp; 要闻</a>")),
+                     qPrintable(mime->html()));
+        else
+            QVERIFY(mime->text().contains(QStringLiteral("\n1:头条 & 要闻\n")));
+        QCOMPARE(状态栏(w), QStringLiteral("早报已复制，可直接粘贴"));
+        QVERIFY(boxes.列表.isEmpty());
+    }
+
+    void reportNotWrittenIsNotCopied()
+    {
+        消息记录 boxes;
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QVERIFY(QDir().mkpath(生成早报::早报路径())); // a folder in the way
+        主窗口 w;
+        QTest::mouseClick(按钮(w, "生成"), Qt::LeftButton);
+        QCOMPARE(boxes.列表.size(), 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasHtml());
+        QCOMPARE(状态栏(w), QString());
+    }
+
+    // Settings and first steps.
+
+    void firstStartSaysHowToSetTheSources()
+    {
+        主窗口 w;
+        w.Form_Load();
+        const QString file = QDir::toNativeSeparators(平台::数据文件夹() + QStringLiteral("/设置.ini"));
+        QVERIFY(QDir::isAbsolutePath(file));
+        const QStringList items = 状态栏(w).split(QStringLiteral("；"));
+        QVERIFY2(items.contains(QStringLiteral("未设置新闻来源：按 Ctrl+, 设置（或编辑 %1）").arg(file)), qPrintable(状态栏(w)));
+        QVERIFY2(items.contains(QStringLiteral("未设置天气来源：按 Ctrl+, 设置（或编辑 %1）").arg(file)), qPrintable(状态栏(w)));
+    }
+
+    void ctrlCommaOpensTheSettings()
+    {
+        主窗口 w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QString title;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                title = dialog->windowTitle();
+                QTest::keyClick(dialog, Qt::Key_Escape); // and Esc closes it
+            }
+        });
+        poll.start(20);
+        QTest::keyClick(&w, Qt::Key_Comma, Qt::ControlModifier);
+        QCOMPARE(title, QStringLiteral("设置"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        // also in the window's context menu
+        const QList<QAction *> actions = w.actions();
+        const auto settings = std::find_if(actions.begin(), actions.end(),
+                                           [](QAction *a) { return a->text() == QStringLiteral("设置…"); });
+        QVERIFY(settings != actions.end());
+        QCOMPARE((*settings)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        QCOMPARE(w.contextMenuPolicy(), Qt::ActionsContextMenu);
+    }
+
+    // The city box offers the names of the city table, read at the first key
+    // (or input-method text), not at the start.
+    void cityBoxCompletesNames_data()
+    {
+        QTest::addColumn<bool>("inputMethod");
+        QTest::newRow("key") << false;
+        QTest::newRow("input method") << true;
+    }
+    void cityBoxCompletesNames()
+    {
+        QFETCH(bool, inputMethod);
+        主窗口 w;
+        w.Form_Load(); // puts the city table in place
+        QCompleter *completer = 城市框(w)->completer();
+        QVERIFY(completer);
+        QCOMPARE(completer->model()->rowCount(), 0);
+        城市框(w)->clear();
+        if (inputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("杭"));
+            QApplication::sendEvent(城市框(w), &commit);
+        } else {
+            QTest::sendKeyEvent(QTest::Click, 城市框(w), Qt::Key_unknown, QStringLiteral("杭"), Qt::NoModifier);
+        }
+        QVERIFY(completer->model()->rowCount() > 1000);
+        QCOMPARE(completer->caseSensitivity(), Qt::CaseInsensitive);
+        completer->setCompletionPrefix(城市框(w)->text());
+        QVERIFY(completer->completionCount() > 0);
+        QStringList offered;
+        for (int i = 0; completer->setCurrentRow(i); ++i)
+            offered << completer->currentCompletion();
+        QVERIFY2(offered.contains(QStringLiteral("杭州")), qPrintable(offered.join(u' ')));
+        for (const QString &name : std::as_const(offered))
+            QVERIFY2(name.startsWith(u'杭'), qPrintable(name));
+        QCOMPARE(城市框(w)->text(), QStringLiteral("杭")); // as typed until a name is picked
+    }
+
+    // Keyboard and screen readers.
+
+    void everyControlHasAnAccessibleName()
+    {
+        主窗口 w;
+        QStringList unnamed;
+        for (QWidget *child : w.findChildren<QWidget *>()) {
+            // The lines and the empty Label3 draw, but show nothing to read.
+            const QString name = child->objectName();
+            if (name.startsWith(QLatin1String("Line")) || name == QLatin1String("Label3"))
+                continue;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(child);
+            if (!face || face->text(QAccessible::Name).isEmpty())
+                unnamed << name;
+        }
+        QCOMPARE(unnamed, QStringList());
+        const auto accessibleName = [&](const char *control) {
+            return QAccessible::queryAccessibleInterface(测试::控件(w, QString::fromUtf8(control)))->text(QAccessible::Name);
+        };
+        QCOMPARE(accessibleName("新闻3"), QStringLiteral("新闻 3"));
+        QCOMPARE(accessibleName("新闻10"), QStringLiteral("新闻 10"));
+        QCOMPARE(accessibleName("平均气温"), QStringLiteral("平均气温"));
+        QCOMPARE(accessibleName("天气"), QStringLiteral("天气情况"));
+        QCOMPARE(accessibleName("空调指数1"), QStringLiteral("空调指数"));
+        QCOMPARE(accessibleName("空调指数2"), QStringLiteral("空调指数说明"));
+        QCOMPARE(accessibleName("城市s"), QStringLiteral("城市"));
+        QCOMPARE(accessibleName("Command1"), QStringLiteral("生成微信早报(普通)"));
+        QCOMPARE(accessibleName("Label2_1"), QStringLiteral("平均气温："));
+    }
+
+    void clippedCaptionsShowTheirFullText()
+    {
+        主窗口 w;
+        const QString headline(80, QChar(0x957F));
+        改状态(w, [&](早报状态 &s) {
+            s.新闻[2].标题 = headline;
+            s.天气.穿衣指数.detail = headline + QStringLiteral("穿");
+            s.天气.空调指数.ivalue = QStringLiteral("较少开启");
+            s.天气.temp = QStringLiteral("20");
+        });
+        QCOMPARE(标签(w, "新闻3")->toolTip(), headline);
+        QCOMPARE(标签(w, "穿衣指数2")->toolTip(), headline + QStringLiteral("穿"));
+        QCOMPARE(标签(w, "空调指数1")->toolTip(), QStringLiteral("较少开启"));
+        QCOMPARE(标签(w, "新闻3")->height(), 17); // the wrap and the clipping stay
+        // a screen reader reads the value after the name
+        QCOMPARE(QAccessible::queryAccessibleInterface(标签(w, "新闻3"))->text(QAccessible::Description), headline);
+        QCOMPARE(QAccessible::queryAccessibleInterface(标签(w, "平均气温"))->text(QAccessible::Description),
+                 QStringLiteral("20℃"));
+        改状态(w, [&](早报状态 &s) { s.新闻[2].标题.clear(); });
+        QCOMPARE(标签(w, "新闻3")->toolTip(), QString());
+    }
+
+    void escapeClosesAMessageBox()
+    {
+        // The real box, not a recorded one.
+        QString button;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                button = box->button(QMessageBox::Ok)->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        QTimer giveUp; // a box that Esc does not close is closed here, and the test fails
+        giveUp.setSingleShot(true);
+        bool gaveUp = false;
+        connect(&giveUp, &QTimer::timeout, this, [&] {
+            gaveUp = true;
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->done(0);
+        });
+        giveUp.start(5000);
+        poll.start(20);
+        消息框::显示(QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询"));
+        QVERIFY(!button.isEmpty());
+        QVERIFY(!gaveUp);
+    }
+
+    void qtTextsInTheUsersLanguage()
+    {
+        std::unique_ptr<QTranslator> translator(安装Qt翻译(QLocale(QLocale::Chinese, QLocale::China)));
+        if (!translator)
+            QSKIP("Qt's translations are not installed here (Debian: qt6-translations-l10n)");
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        translator.reset(); // removed from the application with it
+        QMessageBox english(QMessageBox::Critical, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Ok);
+        QVERIFY(english.button(QMessageBox::Ok)->text().contains(QLatin1String("OK")));
     }
 
     // The donation dialog.
@@ -634,6 +856,19 @@ private slots:
             QCOMPARE(picture->alignment() & (Qt::AlignLeft | Qt::AlignTop), Qt::AlignLeft | Qt::AlignTop);
             QCOMPARE(picture->frameShape(), QFrame::Box);
         }
+    }
+
+    void escapeClosesTheDonationDialog()
+    {
+        主窗口 w;
+        w.show();
+        QTest::mouseClick(标签(w, "打赏"), Qt::LeftButton);
+        QPointer<QWidget> dialog = w.赞赏窗口();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog); // closed, and so discarded
+        QVERIFY(w.isVisible());
     }
 
     void programEndsWithItsLastWindow()

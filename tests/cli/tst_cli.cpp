@@ -289,6 +289,20 @@ private slots:
         QVERIFY(!QFile::exists(m_viewerLog));
     }
 
+    // A city as people write it: the weather is asked for by the code of the
+    // name without its 市, and the report names the city as given.
+    void cityAsUsuallyWritten()
+    {
+        const 运行结果 r = 运行({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--city"),
+                                QStringLiteral("北京市"), QStringLiteral("--out"), QStringLiteral("r.txt")},
+                               m_dir->path());
+        QCOMPARE(r.退出码, 0);
+        QVERIFY2(r.错误.isEmpty(), r.错误.constData());
+        QVERIFY2(m_server->最后查询(QStringLiteral("/jisuapi/weather")).contains(u"citycode=101010100&"),
+                 qPrintable(m_server->最后查询(QStringLiteral("/jisuapi/weather"))));
+        QCOMPARE(早报行(m_dir->filePath(QStringLiteral("r.txt")))[1], QStringLiteral("北京市天气: 晴"));
+    }
+
     // The demo's shapes of the real services: the 杭州 answer has its air
     // quality before the index, the page mixes articles and videos. Read with
     // a JSON parser, not our scans.

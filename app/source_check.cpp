@@ -45,6 +45,9 @@ using 状况 = 结果::状况;
     if (scan.完整())
         return {QStringLiteral("天气"), 状况::正常,
                 QStringLiteral("正常，%1 %2").arg(城市.trimmed(), scan.字段.weather.value_or(QString()))};
+    // 404 is how the service says it has nothing for a code.
+    if (answer.状态码 == 404)
+        return {QStringLiteral("天气"), 状况::失败, QStringLiteral("服务没有“%1”的天气（回答 404）").arg(城市)};
     if (answer.状态码 != 200)
         return {QStringLiteral("天气"), 状况::失败, QStringLiteral("服务器回答 %1").arg(answer.状态码)};
     return {QStringLiteral("天气"), 状况::失败, QStringLiteral("回答中没有“%1”的天气（城市编码或密钥不对？）").arg(城市)};

@@ -5,6 +5,7 @@
 
 #include "source_server.h"
 #include "testenv.h"
+#include "x_server.h"
 
 #include "app/main_window.h"
 #include "app/message_box.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
@@ -228,69 +228,16 @@ QByteArray 城市文件(const QString &城市)
 
 // An X server of the test's own (Xvfb), the program run on it with its
 // window, and what a window manager and a user do to that window.
-class X服务器
+class X服务器 : public 测试::X服务器
 {
 public:
-    ~X服务器()
-    {
-        m_进程.terminate();
-        m_进程.waitForFinished(5000);
-    }
-
-    // False with 错误 when this system cannot do it.
-    bool 启动()
-    {
-#ifndef MORVANE_WINDOW_MANAGER
-        m_错误 = QStringLiteral("built without xcb, nothing here can act on a window");
-        return false;
-#else
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) {
-            m_错误 = QStringLiteral("needs Xvfb");
-            return false;
-        }
-        m_进程.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
-        const QString number =
-            m_进程.waitForReadyRead(10000) ? QString::fromLatin1(m_进程.readLine().trimmed()) : QString();
-        if (number.isEmpty()) {
-            m_错误 = QStringLiteral("Xvfb did not start");
-            return false;
-        }
-        m_环境 = QProcessEnvironment::systemEnvironment();
-        m_环境.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
-        m_环境.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return true;
-#endif
-    }
-    QString 错误() const { return m_错误; }
-
     void 启动程序(QProcess &程序) const
     {
-        程序.setProcessEnvironment(m_环境);
+        程序.setProcessEnvironment(环境());
         程序.start(QStringLiteral(MORVANE_PROGRAM), QStringList());
     }
-
-    // faults_window_manager with these arguments; its exit code.
-    int 窗口管理(const QStringList &参数) const
-    {
-#ifdef MORVANE_WINDOW_MANAGER
-        QProcess p;
-        p.setProcessEnvironment(m_环境);
-        p.start(QStringLiteral(MORVANE_WINDOW_MANAGER), 参数);
-        if (p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit)
-            return p.exitCode();
-#else
-        Q_UNUSED(参数);
-#endif
-        return -1;
-    }
-
-private:
-    QProcess m_进程;
-    QProcessEnvironment m_环境;
-    QString m_错误;
+    // morvane_x11_desktop with these arguments; its exit code.
+    int 窗口管理(const QStringList &参数) const { return 运行工具(参数); }
 };
 
 } // namespace

@@ -1,0 +1,58 @@
+#include "x_server.h"
+
+#include <QStandardPaths>
+
+namespace 测试 {
+
+X服务器::~X服务器()
+{
+    m_进程.terminate();
+    m_进程.waitForFinished(5000);
+}
+
+bool X服务器::启动()
+{
+#ifndef MORVANE_X11_DESKTOP
+    m_错误 = QStringLiteral("built without xcb, nothing here can act on a window");
+    return false;
+#else
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        m_错误 = QStringLiteral("needs Xvfb");
+        return false;
+    }
+    m_进程.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+    const QString number =
+        m_进程.waitForReadyRead(10000) ? QString::fromLatin1(m_进程.readLine().trimmed()) : QString();
+    if (number.isEmpty()) {
+        m_错误 = QStringLiteral("Xvfb did not start");
+        return false;
+    }
+    m_环境 = QProcessEnvironment::systemEnvironment();
+    m_环境.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+    m_环境.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return true;
+#endif
+}
+
+int X服务器::运行工具(const QStringList &参数, QByteArray *输出) const
+{
+#ifdef MORVANE_X11_DESKTOP
+    QProcess p;
+    p.setProcessEnvironment(m_环境);
+    p.start(QStringLiteral(MORVANE_X11_DESKTOP), 参数);
+    if (p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit) {
+        if (输出)
+            *输出 = p.readAllStandardOutput();
+        return p.exitCode();
+    }
+#else
+    Q_UNUSED(参数);
+    Q_UNUSED(输出);
+#endif
+    return -1;
+}
+
+} // namespace 测试

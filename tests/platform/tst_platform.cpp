@@ -325,19 +325,6 @@ private slots:
         QCOMPARE(设置::读取().timeout_s, 9);
     }
 
-    void settingsThatAreNotAFileAreNotSaved_data() { 读不得的行(); }
-    void settingsThatAreNotAFileAreNotSaved()
-    {
-        QFETCH(QString, made);
-        const QString path = 设置::文件路径();
-        QVERIFY(QDir().mkpath(数据文件夹()));
-        QVERIFY(测试::造特殊文件(path, made));
-        const QString kind = 测试::文件种类(path);
-        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 保存设置({{QStringLiteral("news_host"), QStringLiteral("n")}}));
-        QCOMPARE(测试::文件种类(path), kind);
-        QVERIFY(设置原值({QStringLiteral("news_host")}).isEmpty());
-    }
-
     void settingsDefaults()
     {
         const 设置 s = 设置::读取();
@@ -365,6 +352,9 @@ private slots:
         QCOMPARE(s.timeout_s, 60);
         QCOMPARE(s.news_host, QString());
         QCOMPARE(设置::读取().问题, s.问题);
+        // nor is it replaced by the settings dialog's save
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 保存设置({{QStringLiteral("news_host"), QStringLiteral("n")}}));
+        QVERIFY(设置原值({QStringLiteral("news_host")}).isEmpty());
         QCOMPARE(测试::文件种类(path), kind);
     }
 

@@ -138,7 +138,9 @@ void 运行来源(早报状态 &状态, const 步骤环境 &环境, const std::f
     step(启动步::获取标题, [&] {
         bool headlines = false;
         运行步骤(状态, [&] { headlines = 获取新闻::获取标题(状态, page, 环境); });
-        if (状态.新闻来历.类 != 数据来历::类别::新鲜 && !环境.设定.news_host.isEmpty() && !已取消(环境))
+        // A page without a headline is no news either (its 来历 is none then).
+        const bool fresh = headlines && 状态.新闻来历.类 == 数据来历::类别::新鲜;
+        if (!fresh && !环境.设定.news_host.isEmpty() && !已取消(环境))
             运行步骤(状态, [&] { 旧存新闻(状态, newsBefore, newsOrigin, said); });
         return headlines;
     });

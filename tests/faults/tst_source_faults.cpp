@@ -191,7 +191,8 @@ QList<故障行> 故障表()
     // The page is scanned whatever the status; an error page has no headlines.
     rows.append({"news: 500", "news", "500", {"新闻请求失败：服务器回答 500"}, {}});
     rows.append({"news: junk", "news", "junk", {"新闻页面中没有新闻"}, {}});
-    rows.append({"weather: 500", "weather", "500", {"天气请求失败：服务器回答 500"}, 不支持});
+    // A service that fails is a failed request, not a city without weather.
+    rows.append({"weather: 500", "weather", "500", {"天气请求失败：服务器回答 500"}, {}});
     rows.append({"weather: junk", "weather", "junk", {}, 不支持});
     rows.append({"files: 500", "files", "500",
                  {"数据库下载失败：服务器回答 500", "每日一言：数据库下载失败：服务器回答 500"}, 不支持});
@@ -357,9 +358,11 @@ private slots:
         // The city file of a first start, and no database that failed, nor
         // any half-written file.
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市文件(QStringLiteral("龙岗")));
-        const QStringList expected = source == u"files"
-                                         ? QStringList{"城市.txt", "设置.ini"}
-                                         : QStringList{".数据库检查", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+        // The fresh values kept too.
+        const QStringList expected =
+            source == u"files"
+                ? QStringList{"上次数据.json", "城市.txt", "设置.ini"}
+                : QStringList{".数据库检查", "上次数据.json", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
         QCOMPARE(数据文件夹内容(), expected);
     }
 
@@ -490,7 +493,7 @@ private slots:
 
         const QStringList noDatabase{"城市.txt", "设置.ini"};
         // the databases of the start, with the kept verdicts of their checks
-        const QStringList all{".数据库检查", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+        const QStringList all{".数据库检查", "上次数据.json", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
         QTest::newRow("start, news request") << "start" << 新闻路径 << "新闻请求失败：已取消" << noDatabase;
         QTest::newRow("start, database download") << "start" << 城市库路径 << "天气请求失败：已取消" << noDatabase;
         QTest::newRow("更新, weather request") << "更新" << 天气路径 << "天气请求失败：已取消" << all;

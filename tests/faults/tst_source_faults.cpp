@@ -440,48 +440,21 @@ private slots:
     }
 
     // The program itself on an X server of its own, its window closed as a
-    // window manager closes it while the start's weather request waits (time
-    // limit 30 s): the close is heard during the wait, the program ends at
-    // once, the saying step never runs.
-    void closingTheProgramsWindowEndsIt()
+    // window manager closes it, or Ctrl+Q pressed in it, while the start's
+    // weather request waits (time limit 30 s): heard during the wait, the
+    // program ends at once, the saying step never runs, nothing is half
+    // written. Ctrl+Q once the start is over ends it as well.
+    void endingTheProgramFromItsWindow_data()
     {
-        X服务器 x;
-        if (!x.启动())
-            QSKIP(qPrintable(x.错误()));
-        服务器 server;
-        QVERIFY2(server.已启动(), qPrintable(server.错误()));
-        server.写入设置();
-        测试::写入设置项(QStringLiteral("timeout_s"), 30);
-        server.设置行为(天气路径, 服务器::行为::停顿);
-        QProcess program;
-        x.启动程序(program);
-        QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
-
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(x.窗口管理({QStringLiteral("close"), QString::number(program.processId())}), 0);
-        QVERIFY(program.waitForFinished(60000));
-        const qint64 took = clock.elapsed();
-
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
-        QVERIFY2(took < 1000, qPrintable(QString::number(took)));
-        QCOMPARE(server.次数(名言库路径), 0);
-        QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", "城市.txt", "城市代码.mdb", "设置.ini"}));
-    }
-
-    // The program on an X server of its own, Ctrl+Q pressed in its window
-    // while the start's weather request waits (time limit 30 s), and once the
-    // start is over: it ends within a second, nothing half written, no step
-    // after the request that waited.
-    void ctrlQEndsTheProgram_data()
-    {
+        QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("waiting");
-        QTest::newRow("while a request waits") << true;
-        QTest::newRow("after the start") << false;
+        QTest::newRow("closed while a request waits") << "close" << true;
+        QTest::newRow("Ctrl+Q while a request waits") << "Ctrl+Q" << true;
+        QTest::newRow("Ctrl+Q after the start") << "Ctrl+Q" << false;
     }
-    void ctrlQEndsTheProgram()
+    void endingTheProgramFromItsWindow()
     {
+        QFETCH(QString, how);
         QFETCH(bool, waiting);
         X服务器 x;
         if (!x.启动())
@@ -496,18 +469,22 @@ private slots:
         x.启动程序(program);
         if (waiting)
             QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
-        else // the saying's database is the start's last file
+        else // the kept data is the start's last file
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(平台::数据文件(QStringLiteral("上次数据.json"))), 20000);
 
         QElapsedTimer clock;
         clock.start();
-        const int pressed = x.按键(program.processId(), QStringLiteral("ctrl+q"));
-        if (pressed == -2) {
-            program.kill();
-            program.waitForFinished();
-            QSKIP("needs xdotool");
+        if (how == u"close") {
+            QCOMPARE(x.窗口管理({QStringLiteral("close"), QString::number(program.processId())}), 0);
+        } else {
+            const int pressed = x.按键(program.processId(), QStringLiteral("ctrl+q"));
+            if (pressed == -2) {
+                program.kill();
+                program.waitForFinished();
+                QSKIP("needs xdotool");
+            }
+            QCOMPARE(pressed, 0);
         }
-        QCOMPARE(pressed, 0);
         QVERIFY(program.waitForFinished(60000));
         const qint64 took = clock.elapsed();
 

@@ -198,7 +198,9 @@ bool 并入(内容 &数据, const 早报状态 &状态, int 保留天数, const 
         freshCode = 状态.天气编码;
         数据.天气.insert(freshCode, {状态.天气城市, 状态.天气, 状态.天气来历.时间});
     }
-    数据.天气.removeIf([&](QMap<QString, 天气记录>::iterator entry) { return entry.key() != freshCode && !未过期(entry->时间, 保留天数, 现在); });
+    数据.天气.removeIf([&](QMap<QString, 天气记录>::iterator entry) {
+        return entry.key() != freshCode && !未过期(entry->时间, 保留天数, 现在);
+    });
     while (数据.天气.size() > 天气城市数) {
         const auto oldest = std::min_element(数据.天气.begin(), 数据.天气.end(),
                                              [](const 天气记录 &a, const 天气记录 &b) { return a.时间 < b.时间; });

@@ -27,7 +27,8 @@ QString 截至说明(const 早报状态 &状态)
 {
     const QDateTime fetched = 状态.天气来历.时间;
     QString text = 上次数据::截至说明(fetched);
-    const QDateTime made = QDateTime::fromString(状态.天气.updatetime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime made =
+        QDateTime::fromString(状态.天气.updatetime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (made.isValid())
         text += QStringLiteral("（天气更新于 %1）")
                     .arg(QLocale::c().toString(made, made.date() == fetched.date() ? QStringLiteral("HH:mm")

@@ -94,8 +94,10 @@ public:
     {
         const auto change = [&](const QString &path, const QList<QByteArray> &starts) {
             QByteArray bytes = 测试::读取(m_根.path() + path);
-            for (const QByteArray &start : starts)
-                bytes.replace(start, start.left(start.indexOf(":\"") + 2) + 新.toUtf8() + start.mid(start.indexOf(":\"") + 2));
+            for (const QByteArray &start : starts) {
+                const qsizetype value = start.indexOf(":\"") + 2;
+                bytes.replace(start, start.left(value) + 新.toUtf8() + start.mid(value));
+            }
             测试::写入(m_根.path() + path, bytes);
         };
         // a video's empty link stays empty

@@ -110,7 +110,8 @@ std::array<新闻条目, 早报状态::新闻条数> 十条(const QString &字�
 {
     std::array<新闻条目, 早报状态::新闻条数> entries;
     for (int i = 0; i < 早报状态::新闻条数; ++i)
-        entries[size_t(i)] = {字头 + QString::number(i + 1), QStringLiteral("https://n.example/%1/%2.html").arg(字头).arg(i)};
+        entries[size_t(i)] = {字头 + QString::number(i + 1),
+                              QStringLiteral("https://n.example/%1/%2.html").arg(字头).arg(i)};
     return entries;
 }
 
@@ -694,7 +695,8 @@ private slots:
         QTest::newRow("a time that is none") << changed([&](QJsonObject &root) {
             inside(root, QStringLiteral("新闻"), [](QJsonObject &news) { news[u"时间"] = QStringLiteral("昨天"); });
         });
-        QTest::newRow("a field the weather has not") << changed(weatherField(QStringLiteral("appkey"), QStringLiteral("x")));
+        QTest::newRow("a field the weather has not")
+            << changed(weatherField(QStringLiteral("appkey"), QStringLiteral("x")));
         QTest::newRow("a weather field not text") << changed(weatherField(QStringLiteral("风向"), QJsonArray{1}));
         QTest::newRow("an empty city code") << changed([&](QJsonObject &root) {
             inside(root, QStringLiteral("天气"), [](QJsonObject &cities) { cities[QString()] = cities.take(龙岗编码); });

@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 namespace 命令行 {
 
@@ -46,16 +48,21 @@ bool 写到(std::FILE *流, const QByteArray &字节)
             QStringLiteral("file")),
       m_city(QStringLiteral("city"),
              QStringLiteral("The city of the weather for this report only; the saved city stays."),
-             QStringLiteral("name"))
+             QStringLiteral("name")),
+      m_strict(QStringLiteral("strict"),
+               QStringLiteral("Exit with code 3 when a source was not fresh: it failed, is not set, or its values "
+                              "came from the last good data (said with 数据截至). The report is written all the "
+                              "same."))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Writes the morning report from news, weather and a daily saying.\n"
                        "With --report, it is written without a window and no viewer opens it.\n"
                        "Exit code: 0 when the report was written (warnings may precede it), 1 when it "
-                       "could not be written, 2 for a wrong command line."));
+                       "could not be written, 2 for a wrong command line, 3 with --strict when it was written "
+                       "but a source was not fresh."));
     m_parser.addHelpOption();
     m_parser.addVersionOption();
-    m_parser.addOptions({m_report, m_out, m_city});
+    m_parser.addOptions({m_report, m_out, m_city, m_strict});
 }
 
 动作 解析器::解析(const QStringList &参数)
@@ -79,8 +86,8 @@ bool 写到(std::FILE *流, const QByteArray &字节)
             return fail(QStringLiteral("'--%1' is given more than once.").arg(option->names().first()));
     }
     if (!m_parser.isSet(m_report)) {
-        if (m_parser.isSet(m_out) || m_parser.isSet(m_city))
-            return fail(QStringLiteral("'--out' and '--city' only go with '--report'."));
+        if (m_parser.isSet(m_out) || m_parser.isSet(m_city) || m_parser.isSet(m_strict))
+            return fail(QStringLiteral("'--out', '--city' and '--strict' only go with '--report'."));
         return 动作::窗口;
     }
 
@@ -101,6 +108,7 @@ bool 写到(std::FILE *流, const QByteArray &字节)
         if (m_任务.城市->isEmpty())
             return fail(QStringLiteral("'--city' needs a city name."));
     }
+    m_任务.严格 = m_parser.isSet(m_strict);
     return 动作::早报;
 }
 
@@ -150,11 +158,16 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
     if (状态输出)
         *状态输出 = state;
 
+    // What a written report ends with.
+    const std::initializer_list<数据来历::类别> origins{state.新闻来历.类, state.天气来历.类, state.一言来历.类};
+    const bool fresh = std::all_of(origins.begin(), origins.end(), [](数据来历::类别 c) { return c == 数据来历::类别::新鲜; });
+    const int written = 任务.严格 && !fresh ? 来源不新鲜 : 成功;
+
     const QStringList lines = 生成早报::早报行(state, 任务.种类, 生成早报::今天());
     if (任务.输出路径 == 标准输出路径) {
         // The bytes the file would hold.
         if (写到(stdout, 平台::编码文本行(lines, 平台::代码页::系统()).字节))
-            return 成功;
+            return written;
         const QString why = 平台::常见写入原因(qt_error_string());
         输出(行首() + QStringLiteral("report not written: 无法写入标准输出：")
              + (why.isEmpty() ? QStringLiteral("写入出错") : why));
@@ -170,7 +183,7 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
         输出(行首() + QStringLiteral("report not written: internal error: ") + QString::fromLocal8Bit(e.what()));
         return 未写出;
     }
-    return 成功;
+    return written;
 }
 
 } // namespace 命令行

@@ -25,6 +25,7 @@ struct 早报任务
     生成早报::种类 种类 = 生成早报::种类::普通;
     QString 输出路径; // empty: the report file of the data folder, as the buttons write it; 标准输出路径: stdout
     std::optional<QString> 城市; // for this run only, never saved
+    bool 严格 = false; // --strict: 来源不新鲜 when a source was not fresh
 };
 
 enum class 动作 { 窗口, 早报, 帮助, 版本, 用法错误 };
@@ -33,6 +34,7 @@ enum class 动作 { 窗口, 早报, 帮助, 版本, 用法错误 };
 inline constexpr int 成功 = 0;
 inline constexpr int 未写出 = 1;   // the report could not be written
 inline constexpr int 用法错误码 = 2; // the command line itself is wrong
+inline constexpr int 来源不新鲜 = 3; // --strict: written, but a source failed, was not set or came from the kept data
 
 class 解析器
 {
@@ -57,6 +59,7 @@ private:
     QCommandLineOption m_report;
     QCommandLineOption m_out;
     QCommandLineOption m_city;
+    QCommandLineOption m_strict;
     早报任务 m_任务;
     QString m_错误;
 };
@@ -69,7 +72,9 @@ void 错误行(const QString &文本);
 // own (the city of the task applied after the city file); what would be a
 // message box goes to 输出 as a warning at once, the status messages after
 // the start. Then the report is written from the state, as the buttons write
-// it, with no viewer. Returns 成功, or 未写出 after a line saying why. When
+// it, with no viewer. Returns 成功, or 未写出 after a line saying why, or
+// with 任务.严格 来源不新鲜 for a report written with a source that was not
+// fresh. When
 // 状态输出 is given it receives the state the report was made from.
 int 运行早报(const 早报任务 &任务, const std::function<void(const QString &)> &输出 = 错误行,
              早报状态 *状态输出 = nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/clipboard.h"
 #include "app/donation.h"
+#include "app/last_good.h"
 #include "app/labels.h"
 #include "app/message_box.h"
 #include "app/settings_dialog.h"
@@ -12,8 +13,9 @@
 #include "ui_main_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -24,20 +26,43 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStringListModel>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
 namespace {
 
+// How long the start waits for the news page before the window shows anyway.
+constexpr int 先行显示毫秒 = 1500;
+
+const QKeySequence 退出键(Qt::CTRL | Qt::Key_Q);
+
+// Whether the event is the quit key pressed (or Qt asking about it before it
+// looks for a shortcut).
+bool 是退出键(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return QKeySequence(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()))) == 退出键;
+}
+
 // While a request waits the event loop runs, so that the window paints and
 // hears a close; what the user clicks or types meanwhile is dropped, as on a
 // busy window. A close, and whatever else the window system says, comes
-// through.
+// through, and so does the quit key: it ends the program there and then.
 class 输入挡板 : public QObject
 {
+public:
+    explicit 输入挡板(std::function<void()> 退出) : m_退出(std::move(退出)) {}
+
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        if (是退出键(event)) {
+            m_退出();
+            return true;
+        }
         switch (event->type()) {
         case QEvent::Shortcut:
         case QEvent::ShortcutOverride:
@@ -72,6 +97,9 @@ protected:
             return false;
         }
     }
+
+private:
+    std::function<void()> m_退出;
 };
 
 // Counts an action while it runs.
@@ -175,7 +203,7 @@ QFont 主窗口::标准字体()
     m_早报.城市 = ui->城市s->text();
     connect(ui->城市s, &QLineEdit::textChanged, this, [this](const QString &text) { m_早报.城市 = text; });
 
-    m_输入挡板 = std::make_unique<输入挡板>();
+    m_输入挡板 = std::make_unique<输入挡板>([this] { 退出(); });
     m_网络.设置等待钩子([this](bool waiting) {
         if (waiting) {
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -198,6 +226,7 @@ QFont 主窗口::标准字体()
     for (size_t i = 0; i < m_新闻.size(); ++i)
         连接(m_新闻[i], 新闻处理[i]);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    添加刷新和退出();
     添加操作(QStringLiteral("设置…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), &主窗口::设置_Click);
     设置无障碍名称();
     准备城市补全();
@@ -226,7 +255,10 @@ void 主窗口::呈现()
     for (size_t i = 0; i < m_天气标签.size(); ++i)
         m_天气标签[i]->setText(weather[i]);
     ui->每日一言->setText(m_早报.每日一言);
-    const QString status = m_早报.状态消息.join(QStringLiteral("；"));
+    QStringList said = m_早报.状态消息;
+    if (!m_进行中.isEmpty())
+        said.prepend(m_进行中);
+    const QString status = said.join(QStringLiteral("；"));
     ui->状态->setText(status);
     ui->状态->setToolTip(status);
     呈现提示();
@@ -283,15 +315,57 @@ QAction *主窗口::添加操作(const QString &文字, const QKeySequence &键,
     return action;
 }
 
+void 主窗口::添加刷新和退出()
+{
+    添加操作(QStringLiteral("刷新全部"), QKeySequence(Qt::Key_F5), &主窗口::刷新全部);
+    // Not an action of its own: it ends whatever runs.
+    auto *quit = new QAction(QStringLiteral("退出"), this);
+    quit->setShortcut(退出键);
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(quit, &QAction::triggered, this, [this] { 退出(); });
+    addAction(quit);
+}
+
 void 主窗口::Form_Load(const std::optional<QString> &本次城市)
 {
     const 动作期间 running(m_动作中);
     m_环境.reset();
-    运行启动(m_早报, 环境(), 本次城市, [this](启动步 step, bool result) {
+    // A news page that is slow to come does not keep the window away.
+    QTimer late;
+    late.setSingleShot(true);
+    connect(&late, &QTimer::timeout, this, [this] { 先行显示(); });
+    late.start(先行显示毫秒);
+    运行启动(m_早报, 环境(), 本次城市, [this, &late](启动步 step, bool result) {
+        if (step == 启动步::获取链接)
+            late.stop(); // the page is in, or has failed
+        if (step == 启动步::获取标题)
+            m_进行中.clear();
         呈现();
         if (step == 启动步::获取标题 && result)
             显示();
     });
+    m_进行中.clear();
+}
+
+void 主窗口::先行显示()
+{
+    if (m_退出)
+        return;
+    m_进行中 = QStringLiteral("正在获取新闻…");
+    if (m_早报.新闻来历.类 == 数据来历::类别::无) {
+        if (const auto kept = 上次数据::读取().新闻) {
+            m_早报.新闻 = kept->条目;
+            m_早报.新闻来历 = {数据来历::类别::旧存, kept->时间};
+            m_进行中 += QStringLiteral("；") + 上次数据::截至说明(kept->时间);
+        }
+    }
+    呈现();
+    显示();
+}
+
+void 主窗口::刷新全部()
+{
+    运行刷新(m_早报, 环境(), [this](启动步, bool) { 呈现(); });
 }
 
 void 主窗口::写早报(生成早报::种类 类)
@@ -329,7 +403,9 @@ void 主窗口::更新_Click()
 {
     // A city that could not be saved is not looked up either.
     生成城市::保存城市(m_早报.城市, 环境().页);
-    获取天气::刷新天气(m_早报, 环境());
+    运行天气(m_早报, 环境());
+    if (!m_退出)
+        记下上次数据(m_早报, 环境());
 }
 
 void 主窗口::打赏_Click()

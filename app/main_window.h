@@ -53,6 +53,9 @@ public:
     void 新闻10_Click();
     // "设置…" (Ctrl+,): the settings dialog.
     void 设置_Click();
+    // "刷新全部" (F5, and in the context menu): the news, the weather of the
+    // city in 城市s (not saved) and a new saying again.
+    void 刷新全部();
 
     // The state the window shows.
     const 早报状态 &早报() const { return m_早报; }
@@ -70,7 +73,8 @@ public:
     // Ends the program at once: the request being waited for is aborted,
     // the action running stops after its current step (no box, no further
     // step, the window stays hidden), and the event loop ends. Closing the
-    // window during an action comes here.
+    // window during an action comes here, and so does Ctrl+Q at any moment
+    // (also while a request waits and every other key is dropped).
     void 退出();
     // Whether 退出 was called; the program then does not enter its event
     // loop (a close during the start comes before it).
@@ -95,6 +99,10 @@ private:
     // context menu (a right click on the window) with its shortcut, run as
     // an action. The designed controls stay as they are.
     QAction *添加操作(const QString &文字, const QKeySequence &键, void (主窗口::*处理)());
+    void 添加刷新和退出();
+    // The start's news page is late: the window shows now, with the kept
+    // headlines if there are any, and says that the news is on its way.
+    void 先行显示();
     // The settings and network of the current action, read at its first need.
     const 步骤环境 &环境();
     void 告知(const QString &标题, const QString &文本);
@@ -119,5 +127,6 @@ private:
     QPointer<QWidget> m_赞赏;
     std::unique_ptr<QObject> m_输入挡板; // on the application while a request waits
     int m_动作中 = 0; // the start or a handler is running (they may nest)
+    QString m_进行中; // first in the status line while the start waits for the news
     bool m_退出 = false;
 };

@@ -46,9 +46,13 @@ struct 早报状态
     std::array<新闻条目, 新闻条数> 新闻;
     数据来历 新闻来历;
 
-    // The weather and the city it was last asked for.
+    // The weather and the city it belongs to: the city it was last asked
+    // for and that city's code (empty when the city table has none for it
+    // or could not be read). Values of one city never stay under another:
+    // see 获取天气::同一城市.
     天气页::天气字段 天气;
     QString 天气城市;
+    QString 天气编码;
     数据来历 天气来历;
 
     QString 每日一言; // as the database gives it, with its closing blank

@@ -49,7 +49,8 @@ bool 获取标题(早报状态 &状态, 新闻页缓存 &页, const 步骤环境
     const auto result = 新闻页::标题扫描(*page);
     for (int i = 0; i < 早报状态::新闻条数; ++i)
         状态.新闻[size_t(i)].标题 = result.标题.value(i);
-    状态.新闻来历 = {数据来历::类别::新鲜, QDateTime::currentDateTime()};
+    // A page without a headline brings nothing: the source failed.
+    状态.新闻来历 = result.标题.isEmpty() ? 数据来历{} : 数据来历{数据来历::类别::新鲜, QDateTime::currentDateTime()};
     if (!result.完整)
         状态.状态消息 << QStringLiteral("新闻页面不完整，只显示前 %1 条").arg(result.标题.size());
     else if (result.标题.isEmpty())

@@ -46,6 +46,7 @@ QList<设置项> 设置项表()
         {QStringLiteral("ca_file"), QStringLiteral("CA 证书文件"), 种类::文件, QStringLiteral("未设置：只信任系统的证书")},
         {QStringLiteral("timeout_s"), QStringLiteral("请求时限（秒）"), 种类::整数, QString::number(平台::默认超时秒数), 1, 86400},
         {QStringLiteral("report_viewer"), QStringLiteral("打开早报的程序"), 种类::文本, 平台::本机::默认查看器()},
+        {QStringLiteral("cache_days"), QStringLiteral("旧天气保留（天）"), 种类::整数, QString::number(平台::默认保留天数), 0, 3650},
     };
 }
 
@@ -222,8 +223,8 @@ QString 设置窗口::值(const QString &键) const
 
 平台::设置 设置窗口::当前设定() const
 {
-    // The file's, for anything the dialog does not show; the fields over it.
-    平台::设置 s = 平台::设置::读取();
+    // Every key is a field.
+    平台::设置 s;
     s.news_host = 值(QStringLiteral("news_host"));
     s.weather_host = 值(QStringLiteral("weather_host"));
     s.files_host = 值(QStringLiteral("files_host"));
@@ -234,6 +235,8 @@ QString 设置窗口::值(const QString &键) const
     s.timeout_s = timeout > 0 ? timeout : 平台::默认超时秒数;
     const QString viewer = 值(QStringLiteral("report_viewer"));
     s.report_viewer = viewer.isEmpty() ? 平台::本机::默认查看器() : viewer;
+    const QString days = 值(QStringLiteral("cache_days"));
+    s.cache_days = days.isEmpty() ? 平台::默认保留天数 : days.toInt();
     return s;
 }
 

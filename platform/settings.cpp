@@ -18,6 +18,18 @@ QString 设置::文件路径()
     return 数据文件(QStringLiteral("设置.ini"));
 }
 
+namespace {
+
+// A whole number of days, 0 or more; anything else gives the default.
+int 保留天数(const QString &文字)
+{
+    bool ok = false;
+    const int days = 文字.toInt(&ok);
+    return ok && days >= 0 ? days : 默认保留天数;
+}
+
+} // namespace
+
 设置 设置::读取()
 {
     设置 s;
@@ -40,6 +52,7 @@ QString 设置::文件路径()
     bool ok = false;
     const int timeout = text("timeout_s").toInt(&ok);
     s.timeout_s = ok && timeout > 0 ? timeout : 默认超时秒数;
+    s.cache_days = 保留天数(text("cache_days"));
     return s;
 }
 

@@ -101,7 +101,7 @@ private slots:
         QVERIFY(m_program.waitForStarted());
         // The start is over once the sayings are in: clicks during a request
         // would be dropped.
-        QTRY_VERIFY_WITH_TIMEOUT(titles().contains(QStringLiteral("Morvane")), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(titles().contains(QStringLiteral("Morvane")), qPrintable(m_x.状况()), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(平台::数据文件(QStringLiteral("名言警句.mdb"))), 30000);
         QTest::qWait(500);
     }

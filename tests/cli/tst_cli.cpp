@@ -177,6 +177,9 @@ private slots:
                                     << "'--city' needs a city name";
         QTest::newRow("out without report") << QStringList{"--out", "r.txt"} << 2 << none << "only go with '--report'";
         QTest::newRow("city without report") << QStringList{"--city", "南山"} << 2 << none << "only go with '--report'";
+        QTest::newRow("strict without report") << QStringList{"--strict"} << 2 << none << "only go with '--report'";
+        QTest::newRow("help names --strict and exit code 3") << QStringList{"--help"} << 0
+                                                               << "3 with --strict(.|\n)*  --strict " << none;
         QTest::newRow("misspelt option") << QStringList{"--reprot", "plain"} << 2 << none << "Unknown option 'reprot'";
         QTest::newRow("stray argument") << QStringList{"--report", "plain", "today"} << 2 << none
                                         << "Unexpected argument 'today'";
@@ -633,6 +636,86 @@ private slots:
             QVERIFY2(errLines.contains(QStringLiteral("morvane: warning: ") + 测试::未设置来源(QStringLiteral("新闻"))), qPrintable(err));
     }
 
+    // --strict: the exit code says whether every source was fresh; the
+    // report is written all the same, and a report not written is 1.
+    void strictExitCode_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("newsSet");
+        QTest::addColumn<int>("exitCode");
+        const QStringList strict{"--report", "plain", "--strict", "--out", "r.txt"};
+        QTest::newRow("every source fresh") << strict << true << 0;
+        QTest::newRow("news not set") << strict << false << 3;
+        QTest::newRow("news not set, without --strict") << QStringList{"--report", "plain", "--out", "r.txt"} << false << 0;
+        QTest::newRow("a city without weather") << strict + QStringList{"--city", "火星城"} << true << 3;
+        QTest::newRow("not written") << QStringList{"--report", "plain", "--strict", "--out", "."} << false << 1;
+    }
+    void strictExitCode()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, newsSet);
+        QFETCH(int, exitCode);
+        if (!newsSet)
+            测试::写入设置项(QStringLiteral("news_host"), QString());
+        const 运行结果 r = 运行(args, m_dir->path());
+        QCOMPARE(r.退出码, exitCode);
+        if (exitCode != 1)
+            QCOMPARE(早报行(m_dir->filePath(QStringLiteral("r.txt"))).size(), 20);
+        if (newsSet && exitCode == 0) // no warning either
+            QVERIFY2(r.错误.isEmpty(), r.错误.constData());
+    }
+
+    // A report with the sources down after a good run: the last good
+    // headlines, and the weather of the same city only, each said with
+    // "数据截至" in a warning; --strict makes it exit code 3.
+    void reportWithSourcesDownAfterAGoodRun_data()
+    {
+        QTest::addColumn<QString>("city"); // of the second run; empty: the saved one, as the first run
+        QTest::addColumn<bool>("strict");
+        QTest::newRow("same city") << QString() << false;
+        QTest::newRow("same city, --strict") << QString() << true;
+        QTest::newRow("another city") << QStringLiteral("北京") << false;
+    }
+    void reportWithSourcesDownAfterAGoodRun()
+    {
+        QFETCH(QString, city);
+        QFETCH(bool, strict);
+        const 运行结果 good = 运行({"--report", "links", "--strict", "--out", "good.txt"}, m_dir->path());
+        QCOMPARE(good.退出码, 0);
+        QVERIFY2(good.错误.isEmpty(), good.错误.constData());
+        const QStringList before = 早报行(m_dir->filePath(QStringLiteral("good.txt")));
+
+        m_server->设置行为(QString::fromUtf16(u"/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html"),
+                           服务器::行为::中途断开);
+        m_server->设置行为(QStringLiteral("/jisuapi/weather"), 服务器::行为::中途断开);
+        QStringList args{"--report", "links", "--out", "down.txt"};
+        if (!city.isEmpty())
+            args << "--city" << city;
+        if (strict)
+            args << "--strict";
+        const 运行结果 r = 运行(args, m_dir->path());
+        QCOMPARE(r.退出码, strict ? 3 : 0);
+        const QStringList after = 早报行(m_dir->filePath(QStringLiteral("down.txt")));
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.mid(6, 11), before.mid(6, 11)); // the headlines with their links
+        const QStringList warnings = r.错误行();
+        QCOMPARE(warnings.size(), 2);
+        static const QRegularExpression said(QStringLiteral("；数据截至 \\d\\d-\\d\\d \\d\\d:\\d\\d"));
+        QVERIFY2(warnings[0].startsWith(QStringLiteral("morvane: warning: 新闻请求失败：连接中断；数据截至 ")),
+                 qPrintable(warnings[0]));
+        QVERIFY2(warnings[0].contains(said), qPrintable(warnings[0]));
+        if (city.isEmpty()) {
+            QCOMPARE(after.mid(1, 5), before.mid(1, 5));
+            QVERIFY2(warnings[1].startsWith(QStringLiteral("morvane: warning: 天气请求失败：连接中断；数据截至 ")),
+                     qPrintable(warnings[1]));
+        } else {
+            // 龙岗's weather is kept, and never shown under 北京
+            QCOMPARE(after[1], city + QStringLiteral("天气: "));
+            QCOMPARE(after.mid(2, 4), (QStringList{"平均气温:  最低:  最高:", "紫外线指数: ", "感冒指数: ", "穿衣指数: "}));
+            QCOMPARE(warnings[1], QStringLiteral("morvane: warning: 天气请求失败：连接中断"));
+        }
+    }
+
     // Every file a run makes is made alike: the user's umask decides who may
     // read it, the downloaded databases as well as the report.
     void filesTheRunMakesFollowTheUmask()
@@ -641,7 +724,7 @@ private slots:
                                           m_dir->path(), 调度环境(), 60000, [] { ::umask(027); });
         QCOMPARE(r.退出码, 0);
         QCOMPARE(m_server->次数(QStringLiteral("/dorn/城市代码.mdb")), 1);
-        for (const char *name : {"城市.txt", "早报.txt", "名言警句.mdb", "城市代码.mdb"}) {
+        for (const char *name : {"城市.txt", "早报.txt", "名言警句.mdb", "城市代码.mdb", "上次数据.json"}) {
             struct stat st = {};
             QCOMPARE(::stat(QFile::encodeName(平台::数据文件(QString::fromUtf8(name))).constData(), &st), 0);
             QCOMPARE(st.st_mode & 07777, mode_t(0640));

@@ -1,12 +1,15 @@
-// faults_save_loop city|report [FILE]
+// faults_save_loop city|report|kept [FILE]
 //
-// Saves without end, as "更新" saves the city file (city) or as the buttons
-// write a report (report, to FILE), each time with other, long content, so
+// Saves without end, as "更新" saves the city file (city), as the buttons
+// write a report (report, to FILE) or as an action keeps its fresh values
+// (kept: 上次数据.json with the record as the saying and every headline),
+// each time with other, long content, so
 // that a kill at any moment is likely to land in the middle of a save. Says
 // "ready" on stdout once it is set up, then saves until it is killed.
 // Every content is its own check: see 记录().
 
 #include "app/captions.h"
+#include "app/last_good.h"
 #include "app/steps.h"
 #include "platform/failure.h"
 #include "report/write.h"
@@ -32,8 +35,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool city = args.value(1) == u"city";
-    if ((!city && args.value(1) != u"report") || (!city && args.size() < 3)) {
-        std::fputs("usage: faults_save_loop city|report [FILE]\n", stderr);
+    const bool kept = args.value(1) == u"kept";
+    if ((!city && !kept && args.value(1) != u"report") || (args.value(1) == u"report" && args.size() < 3)) {
+        std::fputs("usage: faults_save_loop city|report|kept [FILE]\n", stderr);
         return 2;
     }
     const 平台::代码页 page = 平台::代码页::系统();
@@ -44,6 +48,14 @@ int main(int argc, char *argv[])
         try {
             if (city) {
                 生成城市::保存城市(记录(i), page); // long names: saves that take a while
+            } else if (kept) {
+                上次数据::内容 data;
+                const QDateTime now = QDateTime::currentDateTime();
+                data.新闻 = 上次数据::新闻记录{{}, now};
+                for (新闻条目 &entry : data.新闻->条目)
+                    entry.标题 = 记录(i);
+                data.一言 = 上次数据::一言记录{记录(i), now};
+                上次数据::写入(data);
             } else {
                 morning.新闻[0].标题 = 记录(i);
                 生成早报::写出(生成早报::早报行(morning, 生成早报::种类::普通, 生成早报::今天()), args[2], page);

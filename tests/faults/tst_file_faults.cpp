@@ -232,6 +232,7 @@ private slots:
             after.removeOne(QStringLiteral("名言警句.mdb"));
             after.removeOne(QStringLiteral("城市代码.mdb"));
             after.removeOne(QStringLiteral(".数据库检查")); // and the kept verdicts of their checks
+            after.removeOne(QStringLiteral("上次数据.json")); // and the saying of the start, kept
         }
         QCOMPARE(after, before);
         QTest::qWait(200);
@@ -284,6 +285,7 @@ private slots:
             after.removeOne(QStringLiteral("名言警句.mdb"));
             after.removeOne(QStringLiteral("城市代码.mdb"));
             after.removeOne(QStringLiteral(".数据库检查")); // and the kept verdicts of their checks
+            after.removeOne(QStringLiteral("上次数据.json")); // and the saying of the start, kept
         }
         QCOMPARE(after, before);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

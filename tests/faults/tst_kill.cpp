@@ -5,6 +5,7 @@
 
 #include "testenv.h"
 
+#include "app/last_good.h"
 #include "app/steps.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
@@ -97,6 +98,7 @@ private slots:
         const QString cityFile = 生成城市::城市文件路径();
         const QString sayings = 获取一言::名言库路径();
         const QString cities = 连接数据库::城市代码库路径();
+        const QString kept = 上次数据::文件路径();
         const QByteArray bundledCities = 测试::读取(测试::构建文件(QStringLiteral("data/城市代码.mdb")));
         QVERIFY(!bundledCities.isEmpty());
         const QByteArray city = 平台::代码页::系统().编码(QStringLiteral("龙岗\r\n")).字节;
@@ -123,13 +125,14 @@ private slots:
         };
         测试::写入(report, "the old report\r\n");
 
-        int ended = 0, reportNew = 0, cityWritten = 0, sayingsWritten = 0;
+        int ended = 0, reportNew = 0, cityWritten = 0, sayingsWritten = 0, keptWritten = 0;
         QSet<QString> reportLeft, dataLeft;
         QByteArray before = 测试::读取(report);
         for (int i = 0; i < 次数; ++i) {
             QFile::remove(cityFile);
             QFile::remove(sayings);
             QFile::remove(cities);
+            QFile::remove(kept);
             const qint64 at = QRandomGenerator::global()->bounded(runUs * 6 / 5);
             QProcess p;
             ended += 运行并杀死(p, QStringLiteral(MORVANE_PROGRAM), args, at);
@@ -144,6 +147,9 @@ private slots:
             QVERIFY2(!QFile::exists(sayings) || 测试::读取(sayings) == bundled, qPrintable(when));
             sayingsWritten += QFile::exists(sayings);
             QVERIFY2(!QFile::exists(cities) || 测试::读取(cities) == bundledCities, qPrintable(when));
+            // the saying of a run, kept: whole or absent
+            QVERIFY2(!QFile::exists(kept) || 上次数据::解码(测试::读取(kept)), qPrintable(when));
+            keptWritten += QFile::exists(kept);
 
             // Anything else is a write that a kill left under its passing
             // name: complete where the system writes files unnamed first
@@ -154,16 +160,18 @@ private slots:
             }
             for (const QString &name : 其余文件(平台::数据文件夹(), {QStringLiteral("设置.ini"), QStringLiteral("城市.txt"),
                                                                      QStringLiteral("名言警句.mdb"), QStringLiteral("城市代码.mdb"),
-                                                                     检查记录})) {
+                                                                     检查记录, QStringLiteral("上次数据.json")})) {
                 QVERIFY2(临时名(name, QStringLiteral(".名言警句.mdb")) || 临时名(name, QStringLiteral(".城市代码.mdb"))
-                             || 临时名(name, QStringLiteral("城市.txt")) || 临时名(name, 检查记录),
+                             || 临时名(name, QStringLiteral("城市.txt")) || 临时名(name, 检查记录)
+                             || 临时名(name, QStringLiteral("上次数据.json")),
                          qPrintable(when + QStringLiteral(": ") + name));
                 dataLeft.insert(name);
             }
         }
-        qInfo("%d kills: %d runs had ended, %d wrote the report, %d the city file, %d the database; "
-              "left under passing names: %d beside the report, %d in the data folder",
-              次数, ended, reportNew, cityWritten, sayingsWritten, int(reportLeft.size()), int(dataLeft.size()));
+        qInfo("%d kills: %d runs had ended, %d wrote the report, %d the city file, %d the database, %d the kept "
+              "data; left under passing names: %d beside the report, %d in the data folder",
+              次数, ended, reportNew, cityWritten, sayingsWritten, keptWritten, int(reportLeft.size()),
+              int(dataLeft.size()));
 
         // A run killed while it checked the database leaves it under its
         // hidden name; a later start removes those once no check can still
@@ -193,13 +201,16 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::newRow("city file") << "city";
         QTest::newRow("report") << "report";
+        QTest::newRow("kept data") << "kept";
     }
     void saveLoopKilled()
     {
         QFETCH(QString, what);
         constexpr int 次数 = 40;
         QTemporaryDir dir;
-        const QString file = what == u"city" ? 生成城市::城市文件路径() : dir.filePath(QStringLiteral("早报.txt"));
+        const QString file = what == u"city"   ? 生成城市::城市文件路径()
+                             : what == u"kept" ? 上次数据::文件路径()
+                                               : dir.filePath(QStringLiteral("早报.txt"));
         const QString folder = QFileInfo(file).absolutePath();
         const QString fileName = QFileInfo(file).fileName();
         QSet<QString> left;
@@ -221,6 +232,11 @@ private slots:
 
             const QString when = QStringLiteral("kill %1, %2 µs into the saves").arg(i).arg(at);
             const auto complete = [&](const QString &path) {
+                if (what == u"kept") {
+                    const auto kept = 上次数据::解码(测试::读取(path));
+                    return kept && kept->一言 && 完整记录(kept->一言->文本) && kept->新闻
+                           && 完整记录(kept->新闻->条目[9].标题);
+                }
                 const QString text = 平台::代码页::系统().解码(测试::读取(path));
                 if (!text.endsWith(QStringLiteral("\r\n")))
                     return false;

@@ -191,6 +191,8 @@ QList<故障行> 故障表()
     // The page is scanned whatever the status; an error page has no headlines.
     rows.append({"news: 500", "news", "500", {"新闻请求失败：服务器回答 500"}, {}});
     rows.append({"news: junk", "news", "junk", {"新闻页面中没有新闻"}, {}});
+    // A service that fails: its error page does not scan (the box), and the
+    // status line says the request failed.
     rows.append({"weather: 500", "weather", "500", {"天气请求失败：服务器回答 500"}, 不支持});
     rows.append({"weather: junk", "weather", "junk", {}, 不支持});
     rows.append({"files: 500", "files", "500",
@@ -238,6 +240,32 @@ public:
     }
     // morvane_x11_desktop with these arguments; its exit code.
     int 窗口管理(const QStringList &参数) const { return 运行工具(参数); }
+
+    // The keys (as xdotool names them, e.g. "ctrl+q") pressed in the
+    // program's window as a user presses them: the window is given the focus
+    // and the keys come through the X server's test extension. The exit code
+    // of xdotool; -2 when it is not installed.
+    int 按键(qint64 进程号, const QString &键) const
+    {
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            return -2;
+        const auto run = [&](const QStringList &参数) {
+            QProcess p;
+            p.setProcessEnvironment(环境());
+            p.start(xdotool, 参数);
+            const bool ended = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit;
+            return std::pair(ended ? p.exitCode() : -1, QString::fromLatin1(p.readAllStandardOutput()));
+        };
+        const auto [found, windows] =
+            run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(进程号)});
+        const QString window = windows.section(u'\n', 0, 0).trimmed();
+        if (found != 0 || window.isEmpty())
+            return found == 0 ? 1 : found;
+        if (const int focused = run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).first; focused != 0)
+            return focused;
+        return run({QStringLiteral("key"), 键}).first;
+    }
 };
 
 } // namespace
@@ -304,9 +332,11 @@ private slots:
         // The city file of a first start, and no database that failed, nor
         // any half-written file.
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市文件(QStringLiteral("龙岗")));
-        const QStringList expected = source == u"files"
-                                         ? QStringList{"城市.txt", "设置.ini"}
-                                         : QStringList{".数据库检查", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+        // The fresh values kept too.
+        const QStringList expected =
+            source == u"files"
+                ? QStringList{"上次数据.json", "城市.txt", "设置.ini"}
+                : QStringList{".数据库检查", "上次数据.json", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
         QCOMPARE(数据文件夹内容(), expected);
     }
 
@@ -358,11 +388,22 @@ private slots:
     }
 
     // The program itself on an X server of its own, its window closed as a
-    // window manager closes it while the start's weather request waits (time
-    // limit 30 s): the close is heard during the wait, the program ends at
-    // once, the saying step never runs.
-    void closingTheProgramsWindowEndsIt()
+    // window manager closes it, or Ctrl+Q pressed in it, while the start's
+    // weather request waits (time limit 30 s): heard during the wait, the
+    // program ends at once, the saying step never runs, nothing is half
+    // written. Ctrl+Q once the start is over ends it as well.
+    void endingTheProgramFromItsWindow_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("waiting");
+        QTest::newRow("closed while a request waits") << "close" << true;
+        QTest::newRow("Ctrl+Q while a request waits") << "Ctrl+Q" << true;
+        QTest::newRow("Ctrl+Q after the start") << "Ctrl+Q" << false;
+    }
+    void endingTheProgramFromItsWindow()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, waiting);
         X服务器 x;
         if (!x.启动())
             QSKIP(qPrintable(x.错误()));
@@ -370,22 +411,41 @@ private slots:
         QVERIFY2(server.已启动(), qPrintable(server.错误()));
         server.写入设置();
         测试::写入设置项(QStringLiteral("timeout_s"), 30);
-        server.设置行为(天气路径, 服务器::行为::停顿);
+        if (waiting)
+            server.设置行为(天气路径, 服务器::行为::停顿);
         QProcess program;
         x.启动程序(program);
-        QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
+        if (waiting)
+            QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
+        else // the kept data is the start's last file
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(平台::数据文件(QStringLiteral("上次数据.json"))), 20000);
 
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(x.窗口管理({QStringLiteral("close"), QString::number(program.processId())}), 0);
+        if (how == u"close") {
+            QCOMPARE(x.窗口管理({QStringLiteral("close"), QString::number(program.processId())}), 0);
+        } else {
+            const int pressed = x.按键(program.processId(), QStringLiteral("ctrl+q"));
+            if (pressed == -2) {
+                program.kill();
+                program.waitForFinished();
+                QSKIP("needs xdotool");
+            }
+            QCOMPARE(pressed, 0);
+        }
         QVERIFY(program.waitForFinished(60000));
         const qint64 took = clock.elapsed();
 
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(took < 1000, qPrintable(QString::number(took)));
-        QCOMPARE(server.次数(名言库路径), 0);
-        QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", "城市.txt", "城市代码.mdb", "设置.ini"}));
+        if (waiting) {
+            QCOMPARE(server.次数(名言库路径), 0);
+            QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", "城市.txt", "城市代码.mdb", "设置.ini"}));
+        } else {
+            QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", "上次数据.json", "名言警句.mdb", "城市.txt",
+                                                   "城市代码.mdb", "设置.ini"}));
+        }
     }
 
     // The same program: a click on "更新" while the start's weather request
@@ -425,11 +485,12 @@ private slots:
         QCOMPARE(server.次数(天气路径), 2); // the start's and the second click's
     }
 
-    // The window closed while a request waits (time limit 30 s): the request
-    // is aborted at once, no later step runs, no box comes up, and the
-    // program ends (the event loop, when it runs).
+    // The window closed, or Ctrl+Q pressed in it, while a request waits
+    // (time limit 30 s): the request is aborted at once, no later step runs,
+    // no box comes up, and the program ends (the event loop, when it runs).
     void closingTheWindowWhileARequestWaits_data()
     {
+        QTest::addColumn<QString>("how");     // close, or Ctrl+Q pressed in the window
         QTest::addColumn<QString>("action");  // start or 更新
         QTest::addColumn<QString>("waiting"); // the path whose request waits
         QTest::addColumn<QString>("said");    // among the status line's entries
@@ -437,13 +498,17 @@ private slots:
 
         const QStringList noDatabase{"城市.txt", "设置.ini"};
         // the databases of the start, with the kept verdicts of their checks
-        const QStringList all{".数据库检查", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
-        QTest::newRow("start, news request") << "start" << 新闻路径 << "新闻请求失败：已取消" << noDatabase;
-        QTest::newRow("start, database download") << "start" << 城市库路径 << "天气请求失败：已取消" << noDatabase;
-        QTest::newRow("更新, weather request") << "更新" << 天气路径 << "天气请求失败：已取消" << all;
+        const QStringList all{".数据库检查", "上次数据.json", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+        for (const char *how : {"close", "Ctrl+Q"}) {
+            QTest::addRow("%s: start, news request", how) << how << "start" << 新闻路径 << "新闻请求失败：已取消" << noDatabase;
+            QTest::addRow("%s: start, database download", how)
+                << how << "start" << 城市库路径 << "天气请求失败：已取消" << noDatabase;
+            QTest::addRow("%s: 更新, weather request", how) << how << "更新" << 天气路径 << "天气请求失败：已取消" << all;
+        }
     }
     void closingTheWindowWhileARequestWaits()
     {
+        QFETCH(QString, how);
         QFETCH(QString, action);
         QFETCH(QString, waiting);
         QFETCH(QString, said);
@@ -474,7 +539,10 @@ private slots:
         connect(&poll, &QTimer::timeout, &w, [&] {
             if (closedAt < 0 && server.次数(waiting) > asked) {
                 closedAt = clock.elapsed();
-                w.close();
+                if (how == u"close")
+                    w.close();
+                else
+                    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
             }
         });
         bool gaveUp = false;

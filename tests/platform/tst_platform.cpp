@@ -380,6 +380,29 @@ private slots:
         QCOMPARE(s.timeout_s, timeout);
         QCOMPARE(s.问题, QString());
     }
+
+    // How old kept weather may be: whole days, 0 for never; anything else
+    // is the default, 3.
+    void cacheDays_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("days");
+        QTest::newRow("not set") << QByteArray("[General]\n") << 3;
+        QTest::newRow("a week") << QByteArray("[General]\ncache_days=7\n") << 7;
+        // (rows in turn differ in size: QSettings may take a file of the
+        // same size and time for the one it has read)
+        QTest::newRow("negative") << QByteArray("[General]\ncache_days=-1\n") << 3;
+        QTest::newRow("never") << QByteArray("[General]\ncache_days=0\n") << 0;
+        QTest::newRow("not a number") << QByteArray("[General]\ncache_days=long\n") << 3;
+        QTest::newRow("a fraction") << QByteArray("[General]\ncache_days=1.5\n") << 3;
+    }
+    void cacheDays()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, days);
+        测试::写入(设置::文件路径(), ini);
+        QCOMPARE(设置::读取().cache_days, days);
+    }
 };
 
 MORVANE_TEST_GUILESS_MAIN(PlatformTest)

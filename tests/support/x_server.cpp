@@ -1,5 +1,7 @@
 #include "x_server.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace 测试 {
@@ -21,11 +23,25 @@ bool X服务器::启动()
         m_错误 = QStringLiteral("needs Xvfb");
         return false;
     }
-    m_进程.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-    const QString number =
-        m_进程.waitForReadyRead(10000) ? QString::fromLatin1(m_进程.readLine().trimmed()) : QString();
+    // A display number of this test's own: with -displayfd alone, two tests
+    // that start their servers as a third one ends could both take the
+    // lowest free number, and the ending server's clean-up would remove the
+    // new server's socket.
+    QString number;
+    const qint64 first = 200 + QCoreApplication::applicationPid() % 600;
+    for (qint64 n = first; n < first + 20 && number.isEmpty(); ++n) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            continue;
+        m_进程.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (m_进程.waitForReadyRead(10000))
+            number = QString::fromLatin1(m_进程.readLine().trimmed());
+        else {
+            m_进程.kill();
+            m_进程.waitForFinished(5000);
+        }
+    }
     if (number.isEmpty()) {
         m_错误 = QStringLiteral("Xvfb did not start");
         return false;
@@ -35,6 +51,14 @@ bool X服务器::启动()
     m_环境.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return true;
 #endif
+}
+
+QString X服务器::状况()
+{
+    const QString said = QString::fromLocal8Bit(m_进程.readAllStandardError()).trimmed();
+    return (m_进程.state() == QProcess::Running ? QStringLiteral("Xvfb %1 runs").arg(m_环境.value(QStringLiteral("DISPLAY")))
+                                                : QStringLiteral("Xvfb ended (exit %1)").arg(m_进程.exitCode()))
+           + (said.isEmpty() ? QString() : QStringLiteral("; it said: ") + said);
 }
 
 int X服务器::运行工具(const QStringList &参数, QByteArray *输出) const

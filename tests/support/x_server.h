@@ -36,6 +36,10 @@ public:
     // platform to xcb.
     const QProcessEnvironment &环境() const { return m_环境; }
 
+    // Whether the server still runs, and what it said on stderr: for the
+    // message of a test that could not reach it.
+    QString 状况();
+
     // morvane_x11_desktop with these arguments on the server; its exit code
     // (-1 when it did not end normally) and what it printed.
     int 运行工具(const QStringList &参数, QByteArray *输出 = nullptr) const;

@@ -3,6 +3,7 @@
 
 #include "app/captions.h"
 #include "app/donation.h"
+#include "app/last_good.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/steps.h"
@@ -83,13 +84,15 @@ QStringList 天气标题(const 主窗口 &w)
     return out;
 }
 
-// Every weather field of the window's state set to 文字; returns the
-// captions that gives.
-QStringList 全设为(主窗口 &w, const QString &文字)
+// Every weather field of the window's state set to 文字, as the weather of
+// 城市 (of no known time); returns the captions that gives.
+QStringList 全设为(主窗口 &w, const QString &文字, const QString &城市 = QStringLiteral("龙岗"))
 {
     早报状态 s = w.早报();
     for (int i = 0; i < 天气页::项数; ++i)
         天气页::按序字段(s.天气, i) = 文字;
+    s.天气城市 = 城市;
+    s.天气编码 = 城市 == u"龙岗" ? QStringLiteral("101280606") : 城市 == u"北京" ? QStringLiteral("101010100") : QString();
     w.设置早报(s);
     return 天气标题(w);
 }
@@ -239,8 +242,8 @@ private slots:
     void answerThatDoesNotScan_data();
     void answerThatDoesNotScan();
     void answerWithAqiBeforeIndex();
-    void failedRequestChangesNothing_data();
-    void failedRequestChangesNothing();
+    void failedRequestKeepsOnlyTheSameCity_data();
+    void failedRequestKeepsOnlyTheSameCity();
     void appkeySentButNeverShown();
     void databaseUnavailable();
     void weatherHostSetting_data();
@@ -341,25 +344,38 @@ void WeatherWindowTest::cityWithoutCode()
 
     QCOMPARE(boxes.列表, QList<消息>{不支持});
     QCOMPARE(m_server->次数(天气路径), 1); // the start's request only
-    QCOMPARE(天气标题(w), 演示标题(龙岗)); // 天气 is not emptied either
+    // 龙岗's weather is not shown under the new name, nor written in a report.
+    QCOMPARE(天气标题(w), QStringList(17, QString()));
     QCOMPARE(状态栏(w), QString());
+    const QStringList report = 生成早报::早报行(w.早报(), 生成早报::种类::普通, 生成早报::今天());
+    QCOMPARE(report[1], city + QStringLiteral("天气: "));
+    for (const QString &caption : 演示标题(龙岗)) {
+        for (const QString &line : report.mid(1, 5))
+            QVERIFY2(!line.contains(caption), qPrintable(line));
+    }
 }
 
 void WeatherWindowTest::answerThatDoesNotScan_data()
 {
+    QTest::addColumn<QString>("held");      // whose weather the captions show before
     QTest::addColumn<QString>("city");
     QTest::addColumn<QByteArray>("answer"); // served for 龙岗
     QTest::addColumn<int>("cut");           // captions set from the demo answer before the failure
 
     const QByteArray demo = 测试::读取(演示答案文件(龙岗));
-    QTest::newRow("no answer for the city: 404, empty body") << "深圳" << QByteArray() << 0;
-    QTest::newRow("empty answer") << "龙岗" << QByteArray() << 0;
-    QTest::newRow("error page") << "龙岗" << QByteArray("<html><body>502 Bad Gateway</body></html>") << 0;
-    QTest::newRow("everything but aqi") << "龙岗" << demo.left(demo.indexOf(",\"aqi\"")) + "}}" << 16;
+    const QByteArray noAqi = demo.left(demo.indexOf(",\"aqi\"")) + "}}";
+    QTest::newRow("no answer for the city: 404, empty body") << "深圳" << "深圳" << QByteArray() << 0;
+    QTest::newRow("empty answer") << "龙岗" << "龙岗" << QByteArray() << 0;
+    QTest::newRow("error page") << "龙岗" << "龙岗" << QByteArray("<html><body>502 Bad Gateway</body></html>") << 0;
+    QTest::newRow("everything but aqi") << "龙岗" << "龙岗" << noAqi << 16;
+    // another city's values go, whatever the answer brings
+    QTest::newRow("404 after another city") << "龙岗" << "深圳" << QByteArray() << 0;
+    QTest::newRow("everything but aqi after another city") << "北京" << "龙岗" << noAqi << 16;
 }
 
 void WeatherWindowTest::answerThatDoesNotScan()
 {
+    QFETCH(QString, held);
     QFETCH(QString, city);
     QFETCH(QByteArray, answer);
     QFETCH(int, cut);
@@ -370,16 +386,16 @@ void WeatherWindowTest::answerThatDoesNotScan()
 
     消息记录 boxes;
     主窗口 w;
-    const QStringList old = 全设为(w, QStringLiteral("旧"));
+    const QStringList old = 全设为(w, QStringLiteral("旧"), held);
     城市框(w)->setText(city);
     QTest::mouseClick(更新按钮(w), Qt::LeftButton);
 
     QCOMPARE(boxes.列表, QList<消息>{不支持});
     QCOMPARE(weather->次数(天气路径), 1);
-    QStringList expected = 演示标题(龙岗).mid(0, cut) + old.mid(cut);
+    QStringList expected = 演示标题(龙岗).mid(0, cut) + (held == city ? old : QStringList(17, QString())).mid(cut);
     expected[0] = QString(); // emptied after the box, although it may have been set
     QCOMPARE(天气标题(w), expected);
-    QCOMPARE(状态栏(w), QString());
+    QCOMPARE(状态栏(w), QString()); // the old values have no time to say
 }
 
 void WeatherWindowTest::answerWithAqiBeforeIndex()
@@ -414,20 +430,26 @@ void WeatherWindowTest::answerWithAqiBeforeIndex()
     QCOMPARE(状态栏(w), QString());
 }
 
-void WeatherWindowTest::failedRequestChangesNothing_data()
+void WeatherWindowTest::failedRequestKeepsOnlyTheSameCity_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("city");
 
-    QTest::newRow("no answer in time") << "stall" << "天气请求失败：连接超时";
-    QTest::newRow("answer cut short") << "close" << "天气请求失败：连接中断";
-    QTest::newRow("certificate for another name") << "other-cert" << "天气请求失败：证书校验失败";
+    for (const char *city : {"龙岗", "北京"}) {
+        QTest::addRow("no answer in time, %s", city) << "stall" << "天气请求失败：连接超时" << city;
+        QTest::addRow("answer cut short, %s", city) << "close" << "天气请求失败：连接中断" << city;
+        QTest::addRow("certificate for another name, %s", city) << "other-cert" << "天气请求失败：证书校验失败" << city;
+    }
 }
 
-void WeatherWindowTest::failedRequestChangesNothing()
+// A failed request for the city of the start keeps its weather, said with
+// its time; for another city (nothing kept for it) the captions are empty.
+void WeatherWindowTest::failedRequestKeepsOnlyTheSameCity()
 {
     QFETCH(QString, mode);
     QFETCH(QString, message);
+    QFETCH(QString, city);
 
     消息记录 boxes;
     主窗口 w;
@@ -440,13 +462,22 @@ void WeatherWindowTest::failedRequestChangesNothing()
     else
         m_server->设置证书(服务器::证书::不匹配);
 
-    城市框(w)->setText(QStringLiteral("北京"));
+    const 数据来历 fetched = w.早报().天气来历;
+    城市框(w)->setText(city);
     QTest::mouseClick(更新按钮(w), Qt::LeftButton);
 
     // The city was saved before the request went out.
-    QCOMPARE(测试::读取(生成城市::城市文件路径()), 平台::代码页::系统().编码(u"北京\r\n").字节);
-    QCOMPARE(状态栏(w), message);
-    QCOMPARE(天气标题(w), 演示标题(龙岗));
+    QCOMPARE(测试::读取(生成城市::城市文件路径()), 平台::代码页::系统().编码(city + QStringLiteral("\r\n")).字节);
+    if (city == u"龙岗") {
+        QCOMPARE(天气标题(w), 演示标题(龙岗));
+        QCOMPARE(w.早报().天气来历, (数据来历{数据来历::类别::旧存, fetched.时间}));
+        QCOMPARE(状态栏(w), message + QStringLiteral("；") + 获取天气::截至说明(w.早报()));
+        QVERIFY2(状态栏(w).contains(QStringLiteral("数据截至")), qPrintable(状态栏(w)));
+    } else {
+        QCOMPARE(天气标题(w), QStringList(17, QString()));
+        QCOMPARE(w.早报().天气来历, 数据来历{});
+        QCOMPARE(状态栏(w), message);
+    }
     QCOMPARE(boxes.列表.size(), 0);
 }
 
@@ -477,6 +508,9 @@ void WeatherWindowTest::appkeySentButNeverShown()
     QVERIFY(!状态栏(w).contains(key));
     for (const 消息 &m : boxes.列表)
         QVERIFY(!m.文本.contains(key) && !m.标题.contains(key));
+    // nor does the kept data
+    QVERIFY(QFile::exists(上次数据::文件路径()));
+    QVERIFY(!测试::读取(上次数据::文件路径()).contains(key.toLatin1()));
 }
 
 void WeatherWindowTest::databaseUnavailable()

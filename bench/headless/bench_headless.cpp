@@ -14,6 +14,7 @@
 //   bench_headless MORVANE FLOOR SOURCESERVER DEMO_ROOT [RUNS]
 
 #include "child_run.h"
+#include "median.h"
 #include "table_row.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -66,15 +66,6 @@ struct 程序
         return {std::chrono::duration<double, std::milli>(run.结束 - run.开始).count(), run.峰值MB};
     }
 };
-
-double 中位(const std::vector<结果> &rs, double 结果::*field)
-{
-    std::vector<double> v;
-    for (const 结果 &r : rs)
-        v.push_back(r.*field);
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Each round runs every program once, starting with another each time.
 template <size_t N>

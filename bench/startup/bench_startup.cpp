@@ -13,6 +13,7 @@
 //   bench_startup MORVANE FLOOR BARE FIRST_FRAME_LIB SOURCESERVER DEMO_ROOT [RUNS]
 
 #include "child_run.h"
+#include "median.h"
 #include "table_row.h"
 
 #include <QCoreApplication>
@@ -79,15 +80,6 @@ struct 程序
     r.峰值MB = run.峰值MB;
     r.调用 = QString::fromLatin1(fields[2] + ' ' + fields[3]);
     return r;
-}
-
-double 中位(const std::vector<结果> &rs, double 结果::*field)
-{
-    std::vector<double> v;
-    for (const 结果 &r : rs)
-        v.push_back(r.*field);
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 QString 数(double v)

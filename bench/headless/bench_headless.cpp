@@ -180,7 +180,7 @@ int main(int argc, char *argv[])
                   {"-c", 管道, "sh", data.toLocal8Bit(), settings.value(QStringLiteral("ca_file")).toByteArray(),
                    settings.value(QStringLiteral("news_host")).toByteArray(),
                    settings.value(QStringLiteral("weather_host")).toByteArray(),
-                   "b8f2c61d07a94e3f5c2d8a1b96e0f47c"},
+                   "b8f2c61d07a94e3f5c2d8a1b96e0f47c"}, // the default weather_appkey, as ours sends
                   {}};
     // The first report downloads the databases and writes the city file.
     report.运行();

@@ -22,9 +22,10 @@ const QString *取新闻页(新闻页缓存 &页, const 步骤环境 &环境)
         throw morvane::Failure(未设置来源(QStringLiteral("新闻")));
     const QUrl url = 新闻页::新闻地址(host);
     // The body is scanned whatever the status: a page is a page.
-    const 页面获取::应答 answer = 环境.获取({url, QStringLiteral("新闻请求"), 回答上限::新闻页});
+    页面获取::应答 answer = 环境.获取({url, QStringLiteral("新闻请求"), 回答上限::新闻页});
     页.状态码 = answer.状态码;
-    页.文本 = 格式转换::字节转字符串(answer.正文);
+    // The bytes go as the text comes: a big page is not held twice.
+    页.文本 = 格式转换::字节转字符串(std::move(answer.正文));
     return &*页.文本;
 }
 

@@ -3,6 +3,11 @@
 // Runs a program to its end and measures it from outside: when it started
 // and ended, and its peak resident memory (from wait4). Ends the benchmark
 // when the program cannot start or does not end well.
+//
+// The peak is never below the benchmark's own peak so far: posix_spawn
+// starts the child in the benchmark's memory, and Linux carries that
+// memory's peak over exec. So a benchmark that measures memory keeps its own
+// small (big files are made in pieces, or by a child of their own).
 
 #include <QByteArray>
 #include <QList>

@@ -12,4 +12,9 @@ namespace 格式转换 {
 // cut short at the end) becomes one U+FFFD.
 QString 字节转字符串(const QByteArray &字节);
 
+// The same text from a body that is no longer needed: a big one is decoded
+// from its end a piece at a time, each piece's bytes freed once decoded, so
+// the whole body and the whole text are never held together.
+QString 字节转字符串(QByteArray &&字节);
+
 } // namespace 格式转换

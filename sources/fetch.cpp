@@ -78,12 +78,18 @@ public:
     正文接收(const 正文接收 &) = delete;
     正文接收 &operator=(const 正文接收 &) = delete;
 
-    // Told the answer's Content-Encoding before its first bytes.
-    void 编码(const QByteArray &contentEncoding)
+    // Told the answer's Content-Encoding and Content-Length (-1: none)
+    // before its first bytes.
+    void 编码(const QByteArray &contentEncoding, qint64 contentLength)
     {
         const QByteArray name = contentEncoding.trimmed().toLower();
-        if (name.isEmpty() || name == "identity")
+        if (name.isEmpty() || name == "identity") {
+            // The body in one block from the start: grown step by step, it
+            // would leave the blocks it grew out of behind.
+            if (contentLength > 0)
+                m_正文.reserve(qsizetype(std::min(contentLength, m_上限)));
             return;
+        }
         if (name != "gzip" && name != "x-gzip" && name != "deflate") {
             m_情况 = 情况::编码未知;
             return;
@@ -96,7 +102,7 @@ public:
     }
 
     // Takes the next bytes; false once the body cannot be kept.
-    bool 接收(const QByteArray &bytes)
+    bool 接收(QByteArrayView bytes)
     {
         if (m_情况 != 情况::正常)
             return false;
@@ -289,12 +295,22 @@ void 客户端::中止()
         reply->abort();
     };
     bool encodingKnown = false;
+    // Read through one small buffer, so a big body leaves no trail of
+    // blocks behind.
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
     const auto take = [&] {
         if (!encodingKnown) {
-            body.编码(reply->rawHeader("Content-Encoding"));
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            body.编码(reply->rawHeader("Content-Encoding"), length.isValid() ? length.toLongLong() : -1);
             encodingKnown = true;
         }
-        return body.接收(reply->readAll());
+        for (;;) {
+            const qint64 n = reply->read(piece.data(), piece.size());
+            if (n <= 0)
+                return true;
+            if (!body.接收(QByteArrayView(piece.constData(), n)))
+                return false;
+        }
     };
     // Qt keeps no more than this much of the body unread; it is read as it
     // comes, so nothing piles up.

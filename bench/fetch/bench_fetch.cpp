@@ -9,6 +9,7 @@
 //   bench_fetch MORVANE SOURCESERVER DEMO_ROOT [RUNS]
 
 #include "child_run.h"
+#include "median.h"
 #include "table_row.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,6 @@
 #include <QTextStream>
 #include <QUrl>
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -43,12 +43,6 @@ struct 结果
     // clutter the table.
     const 子进程结果 run = 运行子进程(program.toLocal8Bit(), {"--report", "plain"}, true);
     return {std::chrono::duration<double>(run.结束 - run.开始).count(), run.峰值MB};
-}
-
-double 中位(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Median wall time and median peak memory of `runs` report runs.

@@ -24,6 +24,16 @@ const QString 数据库路径 = QStringLiteral("/dorn/名言警句.mdb");
 // Short enough to trickle out in a few seconds.
 const QByteArray 短文 = "callback({\"title\":\"短\"})\n";
 constexpr qint64 上限 = 1 << 20;
+// Over many reads of the body: bytes of every value, in no order.
+const QByteArray 大文件 = [] {
+    QByteArray bytes(700 * 1024, Qt::Uninitialized);
+    quint32 x = 1;
+    for (char &c : bytes) {
+        x = x * 1664525 + 1013904223;
+        c = char(x >> 24);
+    }
+    return bytes;
+}();
 
 // The message of the failure a call ends with, if it fails.
 std::optional<QString> 失败消息(const std::function<void()> &call)
@@ -79,6 +89,7 @@ void FetchTest::initTestCase()
     测试::写入(m_root.filePath(QStringLiteral("page.html")), 页);
     测试::写入(m_root.filePath(QStringLiteral("short.txt")), 短文);
     测试::写入(m_root.path() + 数据库路径, 数据库);
+    测试::写入(m_root.filePath(QStringLiteral("big.bin")), 大文件);
     m_server = std::make_unique<服务器>(m_root.path());
     QVERIFY2(m_server->已启动(), qPrintable(m_server->错误()));
 }
@@ -117,6 +128,10 @@ void FetchTest::answers_data()
     QTest::newRow("gzip body, decompressed") << page << page << "gzip" << 上限 << 200 << 页;
     QTest::newRow("deflate body, decompressed") << page << page << "deflate" << 上限 << 200 << 页;
     QTest::newRow("body of exactly the cap") << page << page << "" << qint64(页.size()) << 200 << 页;
+    const QString big = QStringLiteral("/big.bin");
+    QTest::newRow("big body, byte for byte") << big << big << "" << 上限 << 200 << 大文件;
+    QTest::newRow("big body of exactly the cap") << big << big << "" << qint64(大文件.size()) << 200 << 大文件;
+    QTest::newRow("big gzip body, decompressed") << big << big << "gzip" << 上限 << 200 << 大文件;
     QTest::newRow("gzip body inflating to exactly the cap")
         << page << page << "bomb" << 上限 << 200 << QByteArray(上限, '\0');
 }

@@ -34,7 +34,11 @@ bool X服务器::启动()
             continue;
         m_进程.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-displayfd"), QStringLiteral("1"),
                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                            // Without it the server resets when its last client
+                            // leaves (each run of the X tool), and a program that
+                            // connects during the reset is refused.
+                            QStringLiteral("-noreset")});
         if (m_进程.waitForReadyRead(10000))
             number = QString::fromLatin1(m_进程.readLine().trimmed());
         else {

@@ -3,6 +3,7 @@
 // of its own city), "刷新全部", and a news page that is late at the start.
 
 #include "source_server.h"
+#include "message_log.h"
 #include "testenv.h"
 
 #include "app/captions.h"
@@ -19,6 +20,9 @@
 #include <QtTest>
 
 #include <memory>
+
+using 测试::消息;
+using 测试::消息记录;
 
 using 服务器 = 测试::来源服务器;
 
@@ -60,20 +64,6 @@ QString 状态栏(const 主窗口 &w)
     return 测试::控件<QLabel>(w, QStringLiteral("状态"))->text();
 }
 
-// Records message boxes instead of showing them.
-class 消息记录
-{
-public:
-    消息记录()
-    {
-        m_old = 消息框::设置处理器([this](const QString &, const QString &x, 消息框::图标) { 列表 << x; });
-    }
-    ~消息记录() { 消息框::设置处理器(m_old); }
-    QStringList 列表;
-
-private:
-    消息框::处理器 m_old;
-};
 
 // The demo sources in a folder of their own, so that their answers can change.
 class 演示来源
@@ -311,7 +301,7 @@ private slots:
         测试::控件<QLineEdit>(w, QStringLiteral("城市s"))->setText(QStringLiteral("杭州"));
         QTest::keyClick(&w, Qt::Key_F5);
         QCOMPARE(天气标题(w), QStringList(天气页::项数, QString()));
-        QCOMPARE(shown.列表, QStringList());
+        QVERIFY(shown.列表.isEmpty());
     }
 
     // The news page late at the start: the window is up 1.5 s after the

@@ -1,6 +1,7 @@
 // The main window as designed, its handlers, the city file and the report buttons.
 
 #include "testenv.h"
+#include "message_log.h"
 
 #include "app/captions.h"
 #include "app/donation.h"
@@ -26,30 +27,14 @@
 #include <QPushButton>
 #include <QtTest>
 
+using 测试::消息;
+using 测试::消息记录;
+
 namespace {
 
 const 平台::代码页 GB18030("GB18030");
 
-struct 消息
-{
-    QString 标题;
-    QString 文本;
-};
 
-// Records message boxes instead of showing them.
-class 消息记录
-{
-public:
-    消息记录()
-    {
-        m_old = 消息框::设置处理器([this](const QString &t, const QString &x, 消息框::图标) { 列表.append({t, x}); });
-    }
-    ~消息记录() { 消息框::设置处理器(m_old); }
-    QList<消息> 列表;
-
-private:
-    消息框::处理器 m_old;
-};
 
 QString 城市文件() { return 生成城市::城市文件路径(); }
 

@@ -9,6 +9,7 @@
 // where neither can be done they are skipped, saying why.
 
 #include "testenv.h"
+#include "message_log.h"
 
 #include "app/main_window.h"
 #include "app/message_box.h"
@@ -25,6 +26,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+using 测试::消息;
+using 测试::消息记录;
 
 namespace {
 
@@ -119,20 +123,6 @@ enum class 去向 { 此处运行, 已结束 };
     return 去向::已结束;
 }
 
-// Records message boxes instead of showing them.
-class 消息记录
-{
-public:
-    消息记录()
-    {
-        m_old = 消息框::设置处理器([this](const QString &, const QString &x, 消息框::图标) { 列表 << x; });
-    }
-    ~消息记录() { 消息框::设置处理器(m_old); }
-    QStringList 列表;
-
-private:
-    消息框::处理器 m_old;
-};
 
 QByteArray 城市行(const QString &城市)
 {
@@ -221,8 +211,8 @@ private slots:
 
         QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(boxes.列表.size(), 1);
-        QVERIFY2(boxes.列表[0].startsWith(QStringLiteral("无法写入 ") + 生成早报::早报路径() + u'：'),
-                 qPrintable(boxes.列表[0]));
+        QVERIFY2(boxes.列表[0].文本.startsWith(QStringLiteral("无法写入 ") + 生成早报::早报路径() + u'：'),
+                 qPrintable(boxes.列表[0].文本));
 
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市行(QStringLiteral("福田")));
         QCOMPARE(测试::读取(生成早报::早报路径()), QByteArray("the old report\r\n"));

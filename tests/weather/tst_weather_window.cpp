@@ -14,6 +14,7 @@
 #include "refdb/lookup.h"
 #include "report/write.h"
 #include "source_server.h"
+#include "message_log.h"
 #include "sources/fetch.h"
 #include "testenv.h"
 
@@ -26,6 +27,9 @@
 #include <QJsonObject>
 
 #include <memory>
+
+using 测试::消息;
+using 测试::消息记录;
 
 using 服务器 = 测试::来源服务器;
 
@@ -112,31 +116,9 @@ QAbstractButton *更新按钮(const 主窗口 &w)
     return 测试::控件<QAbstractButton>(w, QStringLiteral("更新"));
 }
 
-struct 消息
-{
-    QString 标题;
-    QString 文本;
-    消息框::图标 类;
-    bool operator==(const 消息 &) const = default;
-};
 
 const 消息 不支持{QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询"), 消息框::图标::严重};
 
-// Records message boxes instead of showing them: no modal loop in a test.
-class 消息记录
-{
-public:
-    消息记录()
-    {
-        m_old = 消息框::设置处理器(
-            [this](const QString &t, const QString &x, 消息框::图标 i) { 列表.append({t, x, i}); });
-    }
-    ~消息记录() { 消息框::设置处理器(m_old); }
-    QList<消息> 列表;
-
-private:
-    消息框::处理器 m_old;
-};
 
 QStringList 状态项(const 主窗口 &w)
 {

@@ -337,13 +337,15 @@ void FetchTest::aheadAnswersAsItsOwn_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message"); // empty: an answer
     QTest::addColumn<QList<bool>>("told");
+    QTest::addColumn<int>("requests");
 
-    QTest::newRow("answer, in before it is taken") << "early" << 200 << "" << QList<bool>{};
-    QTest::newRow("answer, waited for") << "slow" << 200 << "" << QList<bool>{true, false};
-    QTest::newRow("404 still gives its body") << "404" << 404 << "" << QList<bool>{true, false};
-    QTest::newRow("time limit") << "stall" << 0 << "测试请求失败：连接超时" << QList<bool>{true, false};
-    QTest::newRow("body over the cap") << "over-cap" << 0 << "测试请求失败：回答过大" << QList<bool>{true, false};
-    QTest::newRow("CA not trusted") << "no-ca" << 0 << "测试请求失败：证书校验失败" << QList<bool>{true, false};
+    const QList<bool> waited{true, false};
+    QTest::newRow("answer, in before it is taken") << "early" << 200 << "" << QList<bool>{} << 1;
+    QTest::newRow("answer, waited for") << "slow" << 200 << "" << waited << 1;
+    QTest::newRow("404 still gives its body") << "404" << 404 << "" << waited << 1;
+    QTest::newRow("time limit") << "stall" << 0 << "测试请求失败：连接超时" << waited << 1;
+    QTest::newRow("body over the cap") << "over-cap" << 0 << "测试请求失败：回答过大" << waited << 1;
+    QTest::newRow("CA not trusted") << "no-ca" << 0 << "测试请求失败：证书校验失败" << waited << 0;
 }
 
 void FetchTest::aheadAnswersAsItsOwn()
@@ -352,6 +354,7 @@ void FetchTest::aheadAnswersAsItsOwn()
     QFETCH(int, status);
     QFETCH(QString, message);
     QFETCH(QList<bool>, told);
+    QFETCH(int, requests);
 
     const QString path = mode == u"slow" ? QStringLiteral("/short.txt") : QStringLiteral("/page.html");
     auto options = trusting(1);
@@ -387,7 +390,7 @@ void FetchTest::aheadAnswersAsItsOwn()
         QCOMPARE(failed, std::optional(message));
     }
     QCOMPARE(said, told);
-    QCOMPARE(m_server->次数(path), 1);
+    QCOMPARE(m_server->次数(path), requests); // not asked again
 }
 
 void FetchTest::aheadOfAnotherRequestIsNotTaken_data()
@@ -414,9 +417,9 @@ void FetchTest::aheadOfAnotherRequestIsNotTaken()
         asked.地址 = QUrl(m_server->地址(small));
     else if (other == u"cap")
         asked.上限 = 上限 - 1;
-    else if (other == u"timeout")
-        options.超时秒数 = 30;
     auto aheadOptions = options;
+    if (other == u"timeout")
+        options.超时秒数 = 30;
     if (other == u"ca") { // the same certificates, from another file
         aheadOptions.ca_file = m_root.filePath(QStringLiteral("ca-copy.pem"));
         测试::写入(aheadOptions.ca_file, 测试::读取(服务器::CA文件()));

@@ -23,6 +23,9 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStringListModel>
@@ -122,6 +125,16 @@ void 打开链接(const QString &链接)
         QDesktopServices::openUrl(url);
 }
 
+// The icon, a PNG, read by Qt's own PNG reader: a reader told the format
+// and not to guess leaves the image plugins unloaded (given a file, Qt
+// loads every one of them to ask whether the file is its kind).
+QIcon 窗口图标()
+{
+    QImageReader reader(QStringLiteral(":/assets/morvane.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 } // namespace
 
 QFont 主窗口::标准字体()
@@ -175,7 +188,7 @@ QFont 主窗口::标准字体()
     // where each of them starts. Message boxes use it too.
     QApplication::setFont(标准字体());
     ui->setupUi(this);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/morvane.png")));
+    setWindowIcon(窗口图标());
 
     // Window background and text in the colours of text areas (white, black),
     // as the design has them, not the grey of dialogs.

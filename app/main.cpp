@@ -60,10 +60,13 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
     安装Qt翻译();
 
-    后台预热();
+    // Read once for the start, here, so the news request can go out before
+    // the window is built.
+    主窗口::启动预备 start{平台::设置::读取(), {}};
+    start.新闻 = 后台预热(start.设定);
     主窗口 window;
     安装启动探针(window);
-    window.Form_Load();
+    window.Form_Load(std::nullopt, std::move(start));
     window.显示();
     启动完成();
     // Closed during the start: there is no event loop yet for it to end.

@@ -23,6 +23,9 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStringListModel>
@@ -122,6 +125,16 @@ void 打开链接(const QString &链接)
         QDesktopServices::openUrl(url);
 }
 
+// The icon, a PNG, read by Qt's own PNG reader: a reader told the format
+// and not to guess leaves the image plugins unloaded (given a file, Qt
+// loads every one of them to ask whether the file is its kind).
+QIcon 窗口图标()
+{
+    QImageReader reader(QStringLiteral(":/assets/morvane.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 } // namespace
 
 QFont 主窗口::标准字体()
@@ -175,7 +188,7 @@ QFont 主窗口::标准字体()
     // where each of them starts. Message boxes use it too.
     QApplication::setFont(标准字体());
     ui->setupUi(this);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/morvane.png")));
+    setWindowIcon(窗口图标());
 
     // Window background and text in the colours of text areas (white, black),
     // as the design has them, not the grey of dialogs.
@@ -266,16 +279,20 @@ void 主窗口::呈现()
 
 const 步骤环境 &主窗口::环境()
 {
-    if (!m_环境) {
-        步骤环境 env;
-        env.设定 = 平台::设置::读取();
-        env.获取 = m_网络.函数();
-        env.告知 = [this](const QString &title, const QString &text) { 告知(title, text); };
-        env.已取消 = [this] { return m_退出; };
-        m_网络.设定({env.设定.timeout_s, env.设定.ca_file});
-        m_环境 = std::move(env);
-    }
+    if (!m_环境)
+        设定环境(平台::设置::读取());
     return *m_环境;
+}
+
+void 主窗口::设定环境(平台::设置 设定)
+{
+    步骤环境 env;
+    env.设定 = std::move(设定);
+    env.获取 = m_网络.函数();
+    env.告知 = [this](const QString &title, const QString &text) { 告知(title, text); };
+    env.已取消 = [this] { return m_退出; };
+    m_网络.设定({env.设定.timeout_s, env.设定.ca_file});
+    m_环境 = std::move(env);
 }
 
 void 主窗口::告知(const QString &标题, const QString &文本)
@@ -326,10 +343,18 @@ void 主窗口::添加刷新和退出()
     addAction(quit);
 }
 
-void 主窗口::Form_Load(const std::optional<QString> &本次城市)
+void 主窗口::Form_Load(const std::optional<QString> &本次城市, std::optional<启动预备> 预备)
 {
     const 动作期间 running(m_动作中);
     m_环境.reset();
+    新闻页缓存 page;
+    std::shared_ptr<页面获取::先行请求> ahead;
+    if (预备) {
+        设定环境(std::move(预备->设定));
+        ahead = std::move(预备->新闻);
+    }
+    if (ahead)
+        page.先行 = [this, ahead](const 页面获取::请求 &request) { return m_网络.取(*ahead, request); };
     // A news page that is slow to come does not keep the window away.
     QTimer late;
     late.setSingleShot(true);
@@ -343,8 +368,11 @@ void 主窗口::Form_Load(const std::optional<QString> &本次城市)
         呈现();
         if (step == 启动步::获取标题 && result)
             显示();
-    });
+    }, std::move(page));
     m_进行中.clear();
+    // Not taken (the start was called off first): it ends now.
+    if (ahead)
+        ahead->中止();
 }
 
 void 主窗口::先行显示()

@@ -32,10 +32,20 @@ public:
     explicit 主窗口(QWidget *parent = nullptr);
     ~主窗口() override;
 
+    // What the program prepared for the start before the window was built:
+    // the start's settings, read once, and the news request issued with
+    // them on a worker (后台预热), if any.
+    struct 启动预备
+    {
+        平台::设置 设定;
+        std::shared_ptr<页面获取::先行请求> 新闻;
+    };
+
     // The startup sequence; the window is shown once the headlines are in,
     // and the caller shows it afterwards in any case. A city given for this
-    // run only replaces the one of the city file; it is not saved.
-    void Form_Load(const std::optional<QString> &本次城市 = std::nullopt);
+    // run only replaces the one of the city file; it is not saved. Without
+    // 预备 the settings are read here and the page is asked for here.
+    void Form_Load(const std::optional<QString> &本次城市 = std::nullopt, std::optional<启动预备> 预备 = std::nullopt);
 
     void Command1_Click();
     void 生成_Click();
@@ -105,6 +115,7 @@ private:
     void 先行显示();
     // The settings and network of the current action, read at its first need.
     const 步骤环境 &环境();
+    void 设定环境(平台::设置 设定);
     void 告知(const QString &标题, const QString &文本);
     void 写早报(生成早报::种类 类);
     // The report just written, also on the clipboard.

@@ -20,9 +20,10 @@ const QString *取新闻页(新闻页缓存 &页, const 步骤环境 &环境)
     const QString &host = 环境.设定.news_host;
     if (host.isEmpty())
         throw morvane::Failure(未设置来源(QStringLiteral("新闻")));
-    const QUrl url = 新闻页::新闻地址(host);
+    const 页面获取::请求 request = 新闻请求(host);
     // The body is scanned whatever the status: a page is a page.
-    页面获取::应答 answer = 环境.获取({url, QStringLiteral("新闻请求"), 回答上限::新闻页});
+    const 页面获取::获取函数 &get = 页.先行 ? 页.先行 : 环境.获取;
+    页面获取::应答 answer = get(request);
     页.状态码 = answer.状态码;
     // The bytes go as the text comes: a big page is not held twice.
     页.文本 = 格式转换::字节转字符串(std::move(answer.正文));
@@ -30,6 +31,11 @@ const QString *取新闻页(新闻页缓存 &页, const 步骤环境 &环境)
 }
 
 } // namespace
+
+页面获取::请求 新闻请求(const QString &主机)
+{
+    return {新闻页::新闻地址(主机), QStringLiteral("新闻请求"), 回答上限::新闻页};
+}
 
 void 获取链接(早报状态 &状态, 新闻页缓存 &页, const 步骤环境 &环境)
 {

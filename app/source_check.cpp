@@ -19,7 +19,7 @@ using 状况 = 结果::状况;
     const QString &host = 环境.设定.news_host;
     if (host.isEmpty())
         return {QStringLiteral("新闻"), 状况::未设置, QStringLiteral("未设置，不取新闻")};
-    const auto answer = 环境.获取({新闻页::新闻地址(host), QStringLiteral("新闻请求"), 回答上限::新闻页});
+    const auto answer = 环境.获取(获取新闻::新闻请求(host));
     if (answer.状态码 != 200)
         return {QStringLiteral("新闻"), 状况::失败, QStringLiteral("服务器回答 %1").arg(answer.状态码)};
     const auto titles = 新闻页::标题扫描(格式转换::字节转字符串(answer.正文)).标题;

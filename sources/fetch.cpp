@@ -225,7 +225,77 @@ bool 完整应答(const QNetworkReply &reply, int status)
     return !transport;
 }
 
+// Tells the waiting hook while it lives.
+struct 等待期间
+{
+    const 等待钩子 &hook;
+    explicit 等待期间(const 等待钩子 &h) : hook(h)
+    {
+        if (hook)
+            hook(true);
+    }
+    ~等待期间()
+    {
+        if (hook)
+            hook(false);
+    }
+};
+
+Failure 失败(const 请求 &请求, const QString &why)
+{
+    return Failure(请求.事项 + QStringLiteral("失败：") + why);
+}
+
 } // namespace
+
+先行请求::先行请求(请求 请求, 选项 选项) : m_请求(std::move(请求)), m_选项(std::move(选项)) {}
+
+void 先行请求::运行()
+{
+    客户端 client;
+    client.设定(m_选项);
+    QObject here; // of this thread: 中止 reaches the client through it
+    {
+        const std::lock_guard lock(m_锁);
+        if (m_已中止)
+            client.中止();
+        m_客户端 = &client;
+        m_客户端线程 = &here;
+    }
+    应答 answer;
+    std::exception_ptr failure;
+    try {
+        answer = client.获取(m_请求);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const std::lock_guard lock(m_锁);
+    m_客户端 = nullptr;
+    m_客户端线程 = nullptr;
+    m_应答 = std::move(answer);
+    m_失败 = failure;
+    m_完成 = true;
+    if (m_等待)
+        QMetaObject::invokeMethod(m_等待, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
+void 先行请求::中止()
+{
+    const std::lock_guard lock(m_锁);
+    m_已中止 = true;
+    if (m_客户端线程) {
+        客户端 *client = m_客户端;
+        QMetaObject::invokeMethod(m_客户端线程, [client] { client->中止(); }, Qt::QueuedConnection);
+    }
+    if (m_等待)
+        QMetaObject::invokeMethod(m_等待, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
+bool 先行请求::对应(const 请求 &请求, const 选项 &选项) const
+{
+    return 请求.地址 == m_请求.地址 && 请求.事项 == m_请求.事项 && 请求.上限 == m_请求.上限
+           && 选项.超时秒数 == m_选项.超时秒数 && 选项.ca_file == m_选项.ca_file;
+}
 
 客户端::客户端() = default;
 
@@ -255,11 +325,51 @@ void 客户端::中止()
     m_已中止 = true;
     if (m_当前)
         m_当前->abort();
+    if (m_当前先行)
+        m_当前先行->中止();
+}
+
+应答 客户端::取(先行请求 &先行, const 请求 &请求)
+{
+    {
+        const std::lock_guard lock(先行.m_锁);
+        const bool mine = !先行.m_已取 && 先行.对应(请求, m_选项);
+        先行.m_已取 = true;
+        if (!mine)
+            return 获取(请求);
+    }
+    if (m_已中止) {
+        先行.中止();
+        throw 失败(请求, QStringLiteral("已取消"));
+    }
+    std::unique_lock lock(先行.m_锁);
+    if (!先行.m_完成) {
+        QEventLoop loop;
+        先行.m_等待 = &loop;
+        lock.unlock();
+        {
+            const 等待期间 waiting(m_等待);
+            m_当前先行 = &先行;
+            loop.exec(); // ended by the worker, by 中止 or by the application quitting
+            m_当前先行 = nullptr;
+        }
+        lock.lock();
+        先行.m_等待 = nullptr;
+    }
+    const bool done = 先行.m_完成;
+    lock.unlock();
+    if (!done)
+        先行.中止();
+    if (m_已中止 || !done)
+        throw 失败(请求, QStringLiteral("已取消"));
+    if (先行.m_失败)
+        std::rethrow_exception(先行.m_失败);
+    return std::move(先行.m_应答);
 }
 
 应答 客户端::获取(const 请求 &请求)
 {
-    const auto failure = [&请求](const QString &why) { return Failure(请求.事项 + QStringLiteral("失败：") + why); };
+    const auto failure = [&请求](const QString &why) { return 失败(请求, why); };
     if (m_已中止)
         throw failure(QStringLiteral("已取消"));
 
@@ -274,12 +384,7 @@ void 客户端::中止()
     // Said by us, so Qt hands over the body as sent and 正文接收 decodes it.
     request.setRawHeader("Accept-Encoding", "gzip, deflate");
 
-    struct 等待期间
-    {
-        const 等待钩子 &hook;
-        explicit 等待期间(const 等待钩子 &h) : hook(h) { if (hook) hook(true); }
-        ~等待期间() { if (hook) hook(false); }
-    } waiting(m_等待);
+    const 等待期间 waiting(m_等待);
 
     // Why the request was ended before its answer was whole; empty: the
     // body says why.

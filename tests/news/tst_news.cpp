@@ -7,7 +7,10 @@
 #include "testenv.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -68,6 +71,17 @@ void 设链接(主窗口 &w, const QStringList &链接)
     w.设置早报(s);
 }
 
+// As the program prepares its start: the settings read once, the news page
+// asked for on a worker meanwhile.
+主窗口::启动预备 预备()
+{
+    主窗口::启动预备 start{平台::设置::读取(), {}};
+    start.新闻 = std::make_shared<页面获取::先行请求>(获取新闻::新闻请求(start.设定.news_host),
+                                                   页面获取::选项{start.设定.timeout_s, start.设定.ca_file});
+    QThreadPool::globalInstance()->start([news = start.新闻] { news->运行(); });
+    return start;
+}
+
 QStringList 早报行()
 {
     return 平台::代码页::系统().解码(测试::读取(生成早报::早报路径())).split(QStringLiteral("\r\n"));
@@ -87,7 +101,9 @@ private slots:
     void init();
     void cleanupTestCase();
 
+    void startupReadsOnePageForBoth_data();
     void startupReadsOnePageForBoth();
+    void closeWhileWaitingForThePageAskedAhead();
     void requestFailures_data();
     void requestFailures();
     void pageWithErrorStatusIsScanned();
@@ -139,10 +155,21 @@ void NewsTest::init()
     m_boxes.clear();
 }
 
+void NewsTest::startupReadsOnePageForBoth_data()
+{
+    QTest::addColumn<bool>("ahead");
+
+    QTest::newRow("page asked for by the start") << false;
+    QTest::newRow("page asked for ahead, on a worker") << true;
+}
+
 void NewsTest::startupReadsOnePageForBoth()
 {
+    QFETCH(bool, ahead);
+
     主窗口 w;
-    w.Form_Load();
+    w.Form_Load(std::nullopt, ahead ? std::optional(预备()) : std::nullopt);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
     QVERIFY(w.isVisible()); // shown by the title step, before the window's own show
     QCOMPARE(标题(w), 演示值("title"));
     QCOMPARE(链接(w), 演示值("url"));
@@ -150,20 +177,44 @@ void NewsTest::startupReadsOnePageForBoth()
     QCOMPARE(状态栏(w), QString());
 }
 
+void NewsTest::closeWhileWaitingForThePageAskedAhead()
+{
+    m_server->设置行为(新闻路径, 服务器::行为::停顿);
+    主窗口 w;
+    QTimer::singleShot(300, &w, [&w] { w.close(); });
+    QElapsedTimer clock;
+    clock.start();
+    w.Form_Load(std::nullopt, 预备());
+    // The worker's request ends with the start, not at its time limit.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(w.已退出());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(标题(w), QStringList(10, QString()));
+    QCOMPARE(m_boxes, QStringList());
+}
+
 void NewsTest::requestFailures_data()
 {
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("ahead");
     QTest::addColumn<int>("requests");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("stalled page: time limit") << "stall" << 1 << "新闻请求失败：连接超时";
-    QTest::newRow("certificate for another name") << "other-cert" << 0 << "新闻请求失败：证书校验失败";
-    QTest::newRow("body cut short") << "close" << 1 << "新闻请求失败：连接中断";
+    for (const bool ahead : {false, true}) {
+        const char *how = ahead ? ", asked ahead" : "";
+        QTest::addRow("stalled page: time limit%s", how) << "stall" << ahead << 1 << "新闻请求失败：连接超时";
+        QTest::addRow("certificate for another name%s", how)
+            << "other-cert" << ahead << 0 << "新闻请求失败：证书校验失败";
+        QTest::addRow("body cut short%s", how) << "close" << ahead << 1 << "新闻请求失败：连接中断";
+        QTest::addRow("news host no host%s", how) << "bad-host" << ahead << 0 << "新闻来源设置无效";
+    }
 }
 
 void NewsTest::requestFailures()
 {
     QFETCH(QString, mode);
+    QFETCH(bool, ahead);
     QFETCH(int, requests);
     QFETCH(QString, message);
 
@@ -172,11 +223,17 @@ void NewsTest::requestFailures()
         m_server->设置行为(新闻路径, 服务器::行为::停顿);
     else if (mode == QLatin1String("close"))
         m_server->设置行为(新闻路径, 服务器::行为::中途断开);
+    else if (mode == QLatin1String("bad-host"))
+        测试::写入设置项(QStringLiteral("news_host"), QStringLiteral("exa mple.com:x"));
     else
         m_server->设置证书(服务器::证书::不匹配);
 
     主窗口 w;
-    w.Form_Load();
+    if (ahead && mode == QLatin1String("bad-host")) // no request is issued ahead
+        w.Form_Load(std::nullopt, 主窗口::启动预备{平台::设置::读取(), {}});
+    else
+        w.Form_Load(std::nullopt, ahead ? std::optional(预备()) : std::nullopt);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
     w.show();
     QVERIFY(w.isVisible());
     // said once, first: the title step does not ask again (later steps may add their own)

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -73,6 +74,11 @@ private slots:
     void caFileThatIsNoList();
     void waitsPaintingAndTellsTheHook();
     void stopEndsTheWaitAndLaterRequests();
+    void aheadAnswersAsItsOwn_data();
+    void aheadAnswersAsItsOwn();
+    void aheadOfAnotherRequestIsNotTaken_data();
+    void aheadOfAnotherRequestIsNotTaken();
+    void stopEndsTheWaitForAhead();
 
 private:
     页面获取::应答 get(const QString &pathAndQuery, const 页面获取::选项 &options,
@@ -320,6 +326,143 @@ void FetchTest::stopEndsTheWaitAndLaterRequests()
     // Later requests of that client fail at once and ask nothing.
     m_server->重置();
     QCOMPARE(失败消息(request), std::optional(QStringLiteral("测试请求失败：已取消")));
+    QCOMPARE(m_server->次数(path), 0);
+}
+
+// A request issued ahead on a worker brings what the client's own request
+// would have brought, once, to the client that takes it.
+void FetchTest::aheadAnswersAsItsOwn_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // empty: an answer
+    QTest::addColumn<QList<bool>>("told");
+    QTest::addColumn<int>("requests");
+
+    const QList<bool> waited{true, false};
+    QTest::newRow("answer, in before it is taken") << "early" << 200 << "" << QList<bool>{} << 1;
+    QTest::newRow("answer, waited for") << "slow" << 200 << "" << waited << 1;
+    QTest::newRow("404 still gives its body") << "404" << 404 << "" << waited << 1;
+    QTest::newRow("time limit") << "stall" << 0 << "测试请求失败：连接超时" << waited << 1;
+    QTest::newRow("body over the cap") << "over-cap" << 0 << "测试请求失败：回答过大" << waited << 1;
+    QTest::newRow("CA not trusted") << "no-ca" << 0 << "测试请求失败：证书校验失败" << waited << 0;
+}
+
+void FetchTest::aheadAnswersAsItsOwn()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(QList<bool>, told);
+    QFETCH(int, requests);
+
+    const QString path = mode == u"slow" ? QStringLiteral("/short.txt") : QStringLiteral("/page.html");
+    auto options = trusting(1);
+    if (mode == u"slow")
+        m_server->设置涓流(path, 10);
+    else if (mode == u"404")
+        m_server->设置行为(path, 服务器::行为::状态码, 404);
+    else if (mode == u"stall")
+        m_server->设置行为(path, 服务器::行为::停顿);
+    else if (mode == u"over-cap")
+        m_server->设置垃圾应答(path, 上限 + 1);
+    else if (mode == u"no-ca")
+        options.ca_file.clear();
+    const 页面获取::请求 request(QUrl(m_server->地址(path)), QStringLiteral("测试请求"), 上限);
+
+    auto ahead = std::make_shared<页面获取::先行请求>(request, options);
+    QThreadPool::globalInstance()->start([ahead] { ahead->运行(); });
+    if (mode == u"early")
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+
+    页面获取::客户端 client;
+    client.设定(options);
+    QList<bool> said;
+    client.设置等待钩子([&said](bool waiting) { said << waiting; });
+    std::optional<页面获取::应答> answer;
+    const std::optional<QString> failed = 失败消息([&] { answer = client.取(*ahead, request); });
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    if (message.isEmpty()) {
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+        QCOMPARE(answer->状态码, status);
+        QCOMPARE(answer->正文, mode == u"slow" ? 短文 : 页);
+    } else {
+        QCOMPARE(failed, std::optional(message));
+    }
+    QCOMPARE(said, told);
+    QCOMPARE(m_server->次数(path), requests); // not asked again
+}
+
+void FetchTest::aheadOfAnotherRequestIsNotTaken_data()
+{
+    QTest::addColumn<QString>("other");
+
+    QTest::newRow("another page") << "url";
+    QTest::newRow("another cap") << "cap";
+    QTest::newRow("another CA file") << "ca";
+    QTest::newRow("another time limit") << "timeout";
+    QTest::newRow("taken already") << "again";
+}
+
+void FetchTest::aheadOfAnotherRequestIsNotTaken()
+{
+    QFETCH(QString, other);
+
+    const QString page = QStringLiteral("/page.html");
+    const QString small = QStringLiteral("/short.txt");
+    const 页面获取::请求 issued(QUrl(m_server->地址(page)), QStringLiteral("测试请求"), 上限);
+    页面获取::请求 asked = issued;
+    auto options = trusting();
+    if (other == u"url")
+        asked.地址 = QUrl(m_server->地址(small));
+    else if (other == u"cap")
+        asked.上限 = 上限 - 1;
+    auto aheadOptions = options;
+    if (other == u"timeout")
+        options.超时秒数 = 30;
+    if (other == u"ca") { // the same certificates, from another file
+        aheadOptions.ca_file = m_root.filePath(QStringLiteral("ca-copy.pem"));
+        测试::写入(aheadOptions.ca_file, 测试::读取(服务器::CA文件()));
+    }
+    auto ahead = std::make_shared<页面获取::先行请求>(issued, aheadOptions);
+    QThreadPool::globalInstance()->start([ahead] { ahead->运行(); });
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+
+    页面获取::客户端 client;
+    client.设定(options);
+    if (other == u"again")
+        client.取(*ahead, asked);
+    const auto answer = client.取(*ahead, asked);
+    QCOMPARE(answer.状态码, 200);
+    QCOMPARE(answer.正文, other == u"url" ? 短文 : 页);
+    // The client asked for it itself.
+    QCOMPARE(m_server->次数(page) + m_server->次数(small), 2);
+}
+
+void FetchTest::stopEndsTheWaitForAhead()
+{
+    const QString path = QStringLiteral("/page.html");
+    m_server->设置行为(path, 服务器::行为::停顿);
+    const 页面获取::请求 request(QUrl(m_server->地址(path)), QStringLiteral("测试请求"), 上限);
+    auto ahead = std::make_shared<页面获取::先行请求>(request, trusting(60));
+    QThreadPool::globalInstance()->start([ahead] { ahead->运行(); });
+    页面获取::客户端 client;
+    client.设定(trusting(60));
+    QTimer::singleShot(300, [&client] { client.中止(); });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(失败消息([&] { client.取(*ahead, request); }), std::optional(QStringLiteral("测试请求失败：已取消")));
+    // The worker's request ends too, not at its 60 s limit.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+
+    // Stopped before it begins, it asks nothing.
+    m_server->重置();
+    auto late = std::make_shared<页面获取::先行请求>(request, trusting(60));
+    late->中止();
+    late->运行();
+    QCOMPARE(失败消息([&] { 页面获取::客户端 c; c.设定(trusting(60)); c.取(*late, request); }),
+             std::optional(QStringLiteral("测试请求失败：已取消")));
     QCOMPARE(m_server->次数(path), 0);
 }
 

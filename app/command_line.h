@@ -35,6 +35,8 @@ inline constexpr int 成功 = 0;
 inline constexpr int 未写出 = 1;   // the report could not be written
 inline constexpr int 用法错误码 = 2; // the command line itself is wrong
 inline constexpr int 来源不新鲜 = 3; // --strict: written, but a source failed, was not set or came from the kept data
+// ...and of the window's: its library is missing or does not load.
+inline constexpr int 窗口无法启动 = 1;
 
 class 解析器
 {

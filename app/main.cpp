@@ -1,21 +1,17 @@
 #include "app/command_line.h"
-#include "app/main_window.h"
-#include "app/qt_translation.h"
-#include "app/startup_probe.h"
-#include "app/warmup.h"
+#include "app/program_name.h"
+#include "app/window_main.h"
 #include "platform/native.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
 
-namespace {
+#include <algorithm>
+#include <clocale>
 
-void 设定程序名()
-{
-    QCoreApplication::setApplicationName(QStringLiteral("Morvane"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Tovrik"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
-}
+namespace {
 
 // Everything but the window: help, version, a wrong command line and the
 // report for a scheduler. No display and no window system are needed.
@@ -46,6 +42,47 @@ int 无窗口运行(int argc, char *argv[], 命令行::解析器 &命令)
     return 命令行::用法错误码;
 }
 
+// Where the window library may be, in this order: the program's own library
+// folder of the installed tree, then beside the program (the build tree, and
+// on Windows the installed one). Only ever relative to the program file: not
+// the working directory nor a search path someone could set, so no other
+// code is loaded in its place.
+QStringList 窗口库位置()
+{
+    const QString dir = 平台::本机::程序文件夹();
+    if (dir.isEmpty())
+        return {};
+    const QString name = QStringLiteral(MORVANE_WINDOW_FILE);
+    QStringList places{QFileInfo(dir + QStringLiteral("/" MORVANE_WINDOW_INSTALL_RELATIVE_DIR "/") + name).absoluteFilePath(),
+                       dir + QLatin1Char('/') + name};
+    places.removeDuplicates();
+    return places;
+}
+
+int 窗口运行(int argc, char *argv[])
+{
+    const QStringList places = 窗口库位置();
+    const auto found = std::find_if(places.begin(), places.end(), [](const QString &p) { return QFileInfo(p).isFile(); });
+    QString problem;
+    if (found == places.end()) {
+        problem = QStringLiteral("its library %1 is missing (looked for %2).")
+                      .arg(QStringLiteral(MORVANE_WINDOW_FILE),
+                           places.isEmpty() ? QStringLiteral("the program's own folder, which the system did not tell")
+                                            : places.join(QStringLiteral(", ")));
+    } else {
+        QLibrary library(*found);
+        if (library.load()) {
+            if (const auto start = reinterpret_cast<窗口库::入口>(library.resolve(窗口库::入口名)))
+                return start(argc, argv);
+        }
+        problem = library.errorString();
+    }
+    // The line in the locale's code page, as the other runs write theirs.
+    std::setlocale(LC_ALL, "");
+    命令行::错误行(QStringLiteral("morvane: the window cannot start: %1").arg(problem));
+    return 命令行::窗口无法启动;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -54,23 +91,5 @@ int main(int argc, char *argv[])
     // Only the window needs a display; decided before Qt picks its platform.
     if (parser.解析(平台::本机::程序参数(argc, argv)) != 命令行::动作::窗口)
         return 无窗口运行(argc, argv, parser);
-
-    QApplication app(argc, argv);
-    设定程序名();
-    QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
-    安装Qt翻译();
-
-    // Read once for the start, here, so the news request can go out before
-    // the window is built.
-    主窗口::启动预备 start{平台::设置::读取(), {}};
-    start.新闻 = 后台预热(start.设定);
-    主窗口 window;
-    安装启动探针(window);
-    window.Form_Load(std::nullopt, std::move(start));
-    window.显示();
-    启动完成();
-    // Closed during the start: there is no event loop yet for it to end.
-    if (window.已退出())
-        return 0;
-    return app.exec();
+    return 窗口运行(argc, argv);
 }

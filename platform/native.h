@@ -29,6 +29,11 @@ bool 启动程序(const QString &程序, const QString &参数);
 // them, and a reader of them that went away does not end the run.
 void 准备无窗口运行();
 
+// The folder of the running program file, found from the system (not from
+// the arguments or the working directory); empty when the system does not
+// say. Needs no application object.
+QString 程序文件夹();
+
 // The program's arguments, the program name first, decoded as the system
 // gives them (the locale's code page; wide ones on Windows once the
 // application object exists).

@@ -3,6 +3,7 @@
 #include "failure.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -125,6 +126,13 @@ void 准备无窗口运行()
     // turns a write into an error we pass over, not a signal that ends the
     // run before the report is written.
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+QString 程序文件夹()
+{
+    // Linux names the program file here, whatever argv[0] says.
+    const QString file = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
 
 QStringList 程序参数(int argc, char *argv[])

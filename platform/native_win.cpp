@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <io.h>
+#include <string>
 #include <windows.h>
 
 namespace 平台::本机 {
@@ -48,6 +49,19 @@ void 准备无窗口运行()
             (void)std::freopen("CONOUT$", "w", stdout);
         if (noErr)
             (void)std::freopen("CONOUT$", "w", stderr);
+    }
+}
+
+QString 程序文件夹()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (n == 0)
+            return {};
+        if (n < path.size())
+            return QFileInfo(QString::fromWCharArray(path.data(), int(n))).absolutePath();
+        path.resize(path.size() * 2); // cut short: a longer path
     }
 }
 

@@ -101,11 +101,6 @@ QString 编码(const QString &城市)
     return 城市 == u"龙岗" ? 龙岗编码 : 城市 == u"北京" ? 北京编码 : QString();
 }
 
-QString 城市名(const QString &编码)
-{
-    return 编码 == 龙岗编码 ? QStringLiteral("龙岗") : QStringLiteral("北京");
-}
-
 // Ten headlines "<字头>1".."<字头>10" with links of their own.
 std::array<新闻条目, 早报状态::新闻条数> 十条(const QString &字头)
 {

@@ -306,6 +306,67 @@ private slots:
         QCOMPARE(早报行(m_dir->filePath(QStringLiteral("r.txt")))[1], QStringLiteral("北京市天气: 晴"));
     }
 
+    // The report run links nothing of the window: neither Qt Gui nor Widgets
+    // is loaded (the dynamic loader names every library it maps).
+    void reportLoadsNoWindowLibraries()
+    {
+        QProcessEnvironment env = 调度环境();
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        const 运行结果 r = 测试::运行程序(QStringLiteral(MORVANE_PROGRAM),
+                                        {QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"),
+                                         QStringLiteral("r.txt")},
+                                        m_dir->path(), env);
+        QCOMPARE(r.退出码, 0);
+        QVERIFY2(r.错误.contains("file=libQt6Core.so"), "the loader's list is not there to check");
+        for (const char *library : {"libQt6Gui.so", "libQt6Widgets.so", MORVANE_WINDOW_FILE})
+            QVERIFY2(!r.错误.contains(library), library);
+        QCOMPARE(早报行(m_dir->filePath(QStringLiteral("r.txt"))).size(), 20);
+    }
+
+    // A program without its window library (copied alone, or beside
+    // something else of that name) says so and ends with 1 when asked for
+    // the window; the report needs no window and is written all the same.
+    void windowLibraryThatCannotLoad_data()
+    {
+        QTest::addColumn<QString>("beside"); // what lies beside the copy under the library's name
+        QTest::newRow("missing") << QString();
+        QTest::newRow("not a library") << "text";
+        QTest::newRow("a folder") << "folder";
+    }
+    void windowLibraryThatCannotLoad()
+    {
+        QFETCH(QString, beside);
+
+        const QString program = m_dir->filePath(QStringLiteral("morvane"));
+        QVERIFY(QFile::copy(QStringLiteral(MORVANE_PROGRAM), program));
+        const QString library = m_dir->filePath(QStringLiteral(MORVANE_WINDOW_FILE));
+        if (beside == QLatin1String("text"))
+            测试::写入(library, "not a library\n");
+        else if (beside == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(library));
+
+        QProcessEnvironment env = 调度环境();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const 运行结果 window = 测试::运行程序(program, {}, m_dir->path(), env);
+        QCOMPARE(window.退出码, 1);
+        QVERIFY(window.输出.isEmpty());
+        const QStringList lines = window.错误行();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(u"morvane: the window cannot start: ") && lines[0].contains(u"" MORVANE_WINDOW_FILE),
+                 qPrintable(lines[0]));
+        if (beside == QLatin1String("text"))
+            QVERIFY2(lines[0].contains(library), qPrintable(lines[0]));
+        else
+            QVERIFY2(lines[0].contains(u"missing"), qPrintable(lines[0]));
+
+        const 运行结果 report = 测试::运行程序(program, {QStringLiteral("--report"), QStringLiteral("plain"),
+                                                       QStringLiteral("--out"), QStringLiteral("r.txt")},
+                                              m_dir->path(), 调度环境());
+        QCOMPARE(report.退出码, 0);
+        QVERIFY2(都是警告(report.错误行()), report.错误.constData());
+        QCOMPARE(早报行(m_dir->filePath(QStringLiteral("r.txt"))).size(), 20);
+    }
+
     // The demo's shapes of the real services: the 杭州 answer has its air
     // quality before the index, the page mixes articles and videos. Read with
     // a JSON parser, not our scans.

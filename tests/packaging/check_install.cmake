@@ -88,6 +88,7 @@ if(STEP STREQUAL "tree")
     foreach(file
             ${BINDIR}/morvane
             ${MDBCHECK_DIR}/morvane-mdbcheck
+            ${WINDOW_LIBRARY}
             ${DATADIR}/morvane/名言警句.mdb
             ${DATADIR}/morvane/城市代码.mdb
             ${DATADIR}/applications/${APP_ID}.desktop
@@ -143,6 +144,17 @@ if(STEP STREQUAL "tree")
     list(LENGTH line_ends n)
     if(NOT n EQUAL 20)
         message(FATAL_ERROR "installed morvane --report wrote ${n} lines, not 20")
+    endif()
+
+    # The window from the installed tree: the program finds its window
+    # library in its own folder of the tree; the window ends once started.
+    set(ENV{QT_QPA_PLATFORM} offscreen)
+    set(ENV{MORVANE_QUIT_WHEN_IDLE} 1)
+    execute_process(COMMAND ${PREFIX}/${BINDIR}/morvane TIMEOUT 60
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+    unset(ENV{MORVANE_QUIT_WHEN_IDLE})
+    if(NOT rc EQUAL 0 OR err MATCHES "window cannot start")
+        message(FATAL_ERROR "installed morvane (the window): exit ${rc}\n${err}")
     endif()
 elseif(STEP STREQUAL "validate")
     find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)

@@ -53,6 +53,8 @@ struct 链接结果
 // Once that would be more than a quarter of the body, the whole body is
 // decoded instead (字节转字符串, which gives its bytes back as it goes): the
 // body and a longer start held together would come near what that holds.
-QString 扫描所需文本(QByteArray &&正文, qsizetype 首段 = qsizetype(256) << 10);
+// A real page has its ten records in its first few KiB.
+inline constexpr qsizetype 首段长 = qsizetype(64) << 10;
+QString 扫描所需文本(QByteArray &&正文, qsizetype 首段 = 首段长);
 
 } // namespace 新闻页

@@ -391,7 +391,7 @@ void ScanTest::textTheScansNeed()
     const QString whole = 格式转换::字节转字符串(bytes);
     const auto titles = 新闻页::标题扫描(whole);
     const auto links = 新闻页::链接扫描(whole);
-    for (const qsizetype first : {qsizetype(1), qsizetype(7), qsizetype(100), qsizetype(256) << 10}) {
+    for (const qsizetype first : {qsizetype(1), qsizetype(7), qsizetype(100), 新闻页::首段长}) {
         QByteArray given = bytes;
         given.detach();
         const QString text = 新闻页::扫描所需文本(std::move(given), first);

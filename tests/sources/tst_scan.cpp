@@ -147,10 +147,8 @@ private slots:
     void titles();
     void links_data();
     void links();
-    void startThatIsSure_data();
-    void startThatIsSure();
-    void textTheScansNeed_data();
-    void textTheScansNeed();
+    void startOfPage_data();
+    void startOfPage();
 
     void newsUrl_data();
     void newsUrl();
@@ -341,65 +339,58 @@ void ScanTest::links()
     QCOMPARE(新闻页::链接扫描(page).链接, links);
 }
 
-// Cut before every ASCII byte (at about 500 places on a bigger page): wherever
-// neither scan reads to the end of the start, the start gives the whole
-// page's results.
-void ScanTest::startThatIsSure_data()
+// The scans on a start of the page. Cut before every ASCII byte (at about
+// 500 places on a bigger page): wherever neither scan reads to the end of the
+// start, the start gives the whole page's results. And the text the news
+// step keeps, with small and the usual first pieces, gives them always.
+void ScanTest::startOfPage_data()
 {
     页面字节表();
 }
 
-void ScanTest::startThatIsSure()
+void ScanTest::startOfPage()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, enough);
     const QString whole = 格式转换::字节转字符串(bytes);
     const auto titles = 新闻页::标题扫描(whole);
     const auto links = 新闻页::链接扫描(whole);
+    // QCOMPARE returns from the lambda; the caller looks for a failure.
+    bool sure = false;
+    const auto check = [&](const QString &text, bool always) {
+        QVERIFY(QStringView(whole).startsWith(text));
+        const auto t = 新闻页::标题扫描(text);
+        const auto l = 新闻页::链接扫描(text);
+        if (always || !t.读到末尾) {
+            QCOMPARE(t.标题, titles.标题);
+            QCOMPARE(t.完整, titles.完整);
+        }
+        if (always || !l.读到末尾)
+            QCOMPARE(l.链接, links.链接);
+        sure = !t.读到末尾 && !l.读到末尾;
+    };
+
     格式转换::前缀解码 start(bytes);
     const qsizetype step = bytes.size() > (16 << 10) ? bytes.size() / 499 : 1;
     bool sureBefore = false;
     for (qsizetype cut = 0; !start.到底(); cut += step) {
         const QString &text = start.解码到(cut);
-        QVERIFY2(QStringView(whole).startsWith(text), qPrintable(QStringLiteral("cut at %1").arg(cut)));
-        const auto t = 新闻页::标题扫描(text);
-        const auto l = 新闻页::链接扫描(text);
-        if (!t.读到末尾) {
-            QCOMPARE(t.标题, titles.标题);
-            QCOMPARE(t.完整, titles.完整);
-        }
-        if (!l.读到末尾)
-            QCOMPARE(l.链接, links.链接);
-        sureBefore = sureBefore || (!start.到底() && !t.读到末尾 && !l.读到末尾);
+        check(text, false);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        sureBefore = sureBefore || (sure && !start.到底());
     }
     QCOMPARE(start.文本(), whole);
     if (enough)
         QVERIFY(sureBefore);
-}
 
-// The text the news step keeps, with small and the usual first pieces: the
-// scans give on it what they give on the whole page.
-void ScanTest::textTheScansNeed_data()
-{
-    页面字节表();
-}
-
-void ScanTest::textTheScansNeed()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, enough);
-    const QString whole = 格式转换::字节转字符串(bytes);
-    const auto titles = 新闻页::标题扫描(whole);
-    const auto links = 新闻页::链接扫描(whole);
     for (const qsizetype first : {qsizetype(1), qsizetype(7), qsizetype(100), 新闻页::首段长}) {
         QByteArray given = bytes;
         given.detach();
         const QString text = 新闻页::扫描所需文本(std::move(given), first);
-        QVERIFY(QStringView(whole).startsWith(text));
-        const auto t = 新闻页::标题扫描(text);
-        QCOMPARE(t.标题, titles.标题);
-        QCOMPARE(t.完整, titles.完整);
-        QCOMPARE(新闻页::链接扫描(text).链接, links.链接);
+        check(text, true);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("first piece %1").arg(first)));
         if (enough && first * 4 <= bytes.size())
             QVERIFY2(text.size() < whole.size(), qPrintable(QStringLiteral("first piece %1").arg(first)));
     }

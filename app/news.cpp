@@ -2,7 +2,6 @@
 
 #include "app/steps.h"
 #include "platform/failure.h"
-#include "sources/decode.h"
 #include "sources/news_page.h"
 
 namespace 获取新闻 {
@@ -25,8 +24,10 @@ const QString *取新闻页(新闻页缓存 &页, const 步骤环境 &环境)
     const 页面获取::获取函数 &get = 页.先行 ? 页.先行 : 环境.获取;
     页面获取::应答 answer = get(request);
     页.状态码 = answer.状态码;
-    // The bytes go as the text comes: a big page is not held twice.
-    页.文本 = 格式转换::字节转字符串(std::move(answer.正文));
+    // Only as much of the page as the scans read is decoded; a page that
+    // needs all of it gives its bytes back as the text comes, so a big page
+    // is not held twice.
+    页.文本 = 新闻页::扫描所需文本(std::move(answer.正文));
     return &*页.文本;
 }
 
@@ -42,7 +43,7 @@ void 获取链接(早报状态 &状态, 新闻页缓存 &页, const 步骤环境
     const QString *page = 取新闻页(页, 环境);
     if (!page)
         return;
-    const QStringList links = 新闻页::链接扫描(*page);
+    const QStringList links = 新闻页::链接扫描(*page).链接;
     // Links the page does not have leave their entries empty.
     for (int i = 0; i < 早报状态::新闻条数; ++i)
         状态.新闻[size_t(i)].链接 = links.value(i);

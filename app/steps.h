@@ -60,7 +60,9 @@ void 保存城市(const QString &城市, const 平台::代码页 &页);
 struct 新闻页缓存
 {
     bool 已请求 = false;
-    std::optional<QString> 文本; // none: the request failed or no source is set
+    // The start of the page's text that both scans need (all of it when
+    // they do); none: the request failed or no source is set.
+    std::optional<QString> 文本;
     int 状态码 = 0;              // the HTTP status of the page
     // The page's request when it was issued ahead of the start (on a worker,
     // while the window was built): asked in place of 环境.获取. Empty: none.

@@ -65,4 +65,18 @@ QString 字节转字符串(QByteArray &&字节)
     return text;
 }
 
+const QString &前缀解码::解码到(qsizetype 字节数)
+{
+    qsizetype cut = std::clamp(字节数, m_已解码, m_字节.size());
+    while (cut < m_字节.size() && !是ASCII(m_字节.at(cut)))
+        ++cut;
+    if (cut > m_已解码) {
+        // Stateless, as for the whole body: every piece but the first starts
+        // with an ASCII byte, so only the first can start with a byte-order mark.
+        m_文本 += 解码(m_字节.sliced(m_已解码, cut - m_已解码));
+        m_已解码 = cut;
+    }
+    return m_文本;
+}
+
 } // namespace 格式转换

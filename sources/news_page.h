@@ -3,6 +3,7 @@
 // The news channel's article list and the two scans that read it: the ten
 // headlines and the ten article links, in page order.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -22,6 +23,16 @@ struct 标题结果
 {
     QStringList 标题;    // the first up to ten headlines, in page order
     bool 完整 = true;    // false: a headline had no "priority" after it, the scan stopped there
+    bool 读到末尾 = false; // see 链接结果
+};
+
+struct 链接结果
+{
+    QStringList 链接; // the first up to ten links, in page order; empty ones included
+    // A search of the scan ran to the end of the text without a match. When
+    // false, the result is the same on any text that starts with this one, so
+    // a page's start is enough; when true, more text could change it.
+    bool 读到末尾 = false;
 };
 
 // Headlines: after each "title" key (skip 9) up to 3 characters before the
@@ -34,6 +45,16 @@ struct 标题结果
 // closes (its first " from the value's start) before that html, as a video
 // entry's "url":"" does, gives an empty entry in its place; the next search
 // starts at the value's start either way.
-QStringList 链接扫描(QStringView 页面);
+链接结果 链接扫描(QStringView 页面);
+
+// The start of a page's text on which both scans give what they give on the
+// whole text: the body decoded from its start, 首段 bytes and then twice as
+// many each time, until neither scan reads to the end of the text so far.
+// Once that would be more than a quarter of the body, the whole body is
+// decoded instead (字节转字符串, which gives its bytes back as it goes): the
+// body and a longer start held together would come near what that holds.
+// A real page has its ten records in its first few KiB.
+inline constexpr qsizetype 首段长 = qsizetype(64) << 10;
+QString 扫描所需文本(QByteArray &&正文, qsizetype 首段 = 首段长);
 
 } // namespace 新闻页

@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
         const double decode = best([&] { sink = 格式转换::字节转字符串(bytes).size(); });
         const double decodeBase = best([&] { sink = QString::fromUtf8(bytes).size(); });
         const double scans = best([&] {
-            sink = 新闻页::标题扫描(text).标题.size() + 新闻页::链接扫描(text).size();
+            sink = 新闻页::标题扫描(text).标题.size() + 新闻页::链接扫描(text).链接.size();
         });
         const double scanBase = best([&] { sink = text.indexOf(u"\"title\""); });
 

@@ -1,7 +1,12 @@
 #include "platform/failure.h"
 #include "sources/cut.h"
+#include "sources/decode.h"
 #include "sources/news_page.h"
 #include "testenv.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QSet>
 
 namespace {
 
@@ -58,6 +63,73 @@ QStringList 前(int n, QString (*f)(int))
     return out;
 }
 
+// Pages as fetched bytes, for the scans on a start of the page. enough: some
+// start of at most a quarter of the page holds both scans' results.
+void 页面字节表()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("enough");
+
+    QTest::newRow("ten records, then ninety more") << 页面(100).toUtf8() << true;
+    QTest::newRow("exactly ten records") << 页面(10).toUtf8() << false;
+    QTest::newRow("three records") << 页面(3).toUtf8() << false;
+    QTest::newRow("no records") << QByteArray("artiList({\"list\":[]})") << false;
+    QTest::newRow("empty page") << QByteArray() << false;
+    QTest::newRow("records cut short at the end") << 页面(12).toUtf8().chopped(150) << false;
+    QTest::newRow("articles and videos, then more records")
+        << (混合页面() + 页面(200)).toUtf8() << true;
+    QTest::newRow("headline ending before its start, then more records")
+        << (记录(标题(1), 链接(1)) + QStringLiteral("{\"title\":\"priority\":1,\"url\":\"x\"}") + 页面(100)).toUtf8()
+        << true;
+    QTest::newRow("title without priority after it: all the page is read")
+        << (页面(3) + QStringLiteral("{\"title\":\"丙\",\"url\":\"u.html\"}") + QString(3000, u'空')).toUtf8()
+        << false;
+    QTest::newRow("urls without html until far on")
+        << (记录(标题(1), QStringLiteral("https://n.example/a/1.php")) + QString(5000, u' ') + 页面(300)).toUtf8()
+        << true;
+    QTest::newRow("value never closed, html far on")
+        << (QStringLiteral("{\"url\":\"https://n.example/a?") + QString(3000, u'长') + QStringLiteral(".html")
+            + 页面(600))
+               .toUtf8()
+        << true;
+    // Broken sequences right before the markers' ASCII bytes, a byte-order
+    // mark and characters above U+FFFF: a start cut anywhere must decode to
+    // the start of the whole text.
+    QByteArray broken("\xEF\xBB\xBF");
+    for (int i = 1; i <= 100; ++i)
+        broken += "{\"title\":\"\xE6\x96" "x\xF0\x9F\x98\x80\xC3" "\",\"priority\":1,\"url\":\"h\xFF\xF0\x9F.html\"}\xE6";
+    QTest::newRow("broken UTF-8 around every marker") << broken << true;
+
+    // The committed fuzz seeds and the demo page.
+    QDirIterator corpus(测试::源文件(QStringLiteral("tests/fuzz/corpus")), {QStringLiteral("*")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    QStringList seeds;
+    while (corpus.hasNext()) {
+        const QString path = corpus.next();
+        if (path.contains(QStringLiteral("/news_")))
+            seeds << path;
+    }
+    seeds.sort();
+    seeds << 测试::源文件(QStringLiteral("data/demo/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html"));
+    QSet<QByteArray> seen; // the two scans' corpora share seeds
+    for (const QString &path : std::as_const(seeds)) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray seed = f.readAll();
+        if (!seen.contains(seed))
+            QTest::addRow("seed %s", qPrintable(path.section(u'/', -2))) << seed << false;
+        seen.insert(seed);
+    }
+
+    // Past the first piece of a fetched page.
+    QByteArray big = 页面(1).toUtf8();
+    while (big.size() < (3 << 19))
+        big += ("," + 记录(标题(2), 链接(2))).toUtf8();
+    QTest::newRow("1.5 MB of records") << big << true;
+    QTest::newRow("nine records after 1.5 MB of blanks")
+        << QByteArray(3 << 19, ' ') + 页面(9).toUtf8() << false;
+}
+
 } // namespace
 
 class ScanTest : public QObject
@@ -75,6 +147,8 @@ private slots:
     void titles();
     void links_data();
     void links();
+    void startOfPage_data();
+    void startOfPage();
 
     void newsUrl_data();
     void newsUrl();
@@ -262,7 +336,64 @@ void ScanTest::links()
 {
     QFETCH(QString, page);
     QFETCH(QStringList, links);
-    QCOMPARE(新闻页::链接扫描(page), links);
+    QCOMPARE(新闻页::链接扫描(page).链接, links);
+}
+
+// The scans on a start of the page. Cut before every ASCII byte (at about
+// 500 places on a bigger page): wherever neither scan reads to the end of the
+// start, the start gives the whole page's results. And the text the news
+// step keeps, with small and the usual first pieces, gives them always.
+void ScanTest::startOfPage_data()
+{
+    页面字节表();
+}
+
+void ScanTest::startOfPage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, enough);
+    const QString whole = 格式转换::字节转字符串(bytes);
+    const auto titles = 新闻页::标题扫描(whole);
+    const auto links = 新闻页::链接扫描(whole);
+    // QCOMPARE returns from the lambda; the caller looks for a failure.
+    bool sure = false;
+    const auto check = [&](const QString &text, bool always) {
+        QVERIFY(QStringView(whole).startsWith(text));
+        const auto t = 新闻页::标题扫描(text);
+        const auto l = 新闻页::链接扫描(text);
+        if (always || !t.读到末尾) {
+            QCOMPARE(t.标题, titles.标题);
+            QCOMPARE(t.完整, titles.完整);
+        }
+        if (always || !l.读到末尾)
+            QCOMPARE(l.链接, links.链接);
+        sure = !t.读到末尾 && !l.读到末尾;
+    };
+
+    格式转换::前缀解码 start(bytes);
+    const qsizetype step = bytes.size() > (16 << 10) ? bytes.size() / 499 : 1;
+    bool sureBefore = false;
+    for (qsizetype cut = 0; !start.到底(); cut += step) {
+        const QString &text = start.解码到(cut);
+        check(text, false);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        sureBefore = sureBefore || (sure && !start.到底());
+    }
+    QCOMPARE(start.文本(), whole);
+    if (enough)
+        QVERIFY(sureBefore);
+
+    for (const qsizetype first : {qsizetype(1), qsizetype(7), qsizetype(100), 新闻页::首段长}) {
+        QByteArray given = bytes;
+        given.detach();
+        const QString text = 新闻页::扫描所需文本(std::move(given), first);
+        check(text, true);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("first piece %1").arg(first)));
+        if (enough && first * 4 <= bytes.size())
+            QVERIFY2(text.size() < whole.size(), qPrintable(QStringLiteral("first piece %1").arg(first)));
+    }
 }
 
 void ScanTest::newsUrl_data()

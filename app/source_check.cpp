@@ -19,10 +19,11 @@ using 状况 = 结果::状况;
     const QString &host = 环境.设定.news_host;
     if (host.isEmpty())
         return {QStringLiteral("新闻"), 状况::未设置, QStringLiteral("未设置，不取新闻")};
-    const auto answer = 环境.获取(获取新闻::新闻请求(host));
+    auto answer = 环境.获取(获取新闻::新闻请求(host));
     if (answer.状态码 != 200)
         return {QStringLiteral("新闻"), 状况::失败, QStringLiteral("服务器回答 %1").arg(answer.状态码)};
-    const auto titles = 新闻页::标题扫描(格式转换::字节转字符串(answer.正文)).标题;
+    // As the news step reads it: only as far as the scans need.
+    const auto titles = 新闻页::标题扫描(新闻页::扫描所需文本(std::move(answer.正文))).标题;
     if (titles.isEmpty())
         return {QStringLiteral("新闻"), 状况::失败, QStringLiteral("页面中没有新闻")};
     return {QStringLiteral("新闻"), 状况::正常, QStringLiteral("正常，有 %1 条新闻").arg(titles.size())};

@@ -1,6 +1,6 @@
-#include "app/command_line.h"
-#include "app/program_name.h"
-#include "app/window_main.h"
+#include "morning/command_line.h"
+#include "morning/program_name.h"
+#include "window/window_main.h"
 #include "platform/native.h"
 
 #include <QCoreApplication>

@@ -68,6 +68,22 @@ QStringList 结尾(const 早报内容 &c)
     return {星号行, QStringLiteral("每日一言："), QStringLiteral("    ") + 一行(c.每日一言)};
 }
 
+// Text in HTML: escaped, and a blank after a blank (or at the start) made a
+// fixed one, so the report's indents and double blanks survive.
+QString 网页文字(const QString &文字)
+{
+    QString html;
+    bool afterBlank = true;
+    for (const QChar c : 文字.toHtmlEscaped()) {
+        if (c == u' ')
+            html += afterBlank ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+        else
+            html += c;
+        afterBlank = c == u' ';
+    }
+    return html;
+}
+
 } // namespace
 
 QStringList 普通早报行(const 早报内容 &内容)
@@ -78,17 +94,47 @@ QStringList 普通早报行(const 早报内容 &内容)
     return lines + 结尾(内容);
 }
 
+链接早报 链接早报结构(const 早报内容 &内容)
+{
+    链接早报 report{开头(内容), {}, 结尾(内容)};
+    int n = 1;
+    for (size_t i = 0; i < 内容.标题.size(); ++i) {
+        if (内容.链接[i].size() < 链接长度上限)
+            report.标题.append({n++, 链接文字(内容.链接[i]), 一行(内容.标题[i])});
+    }
+    return report;
+}
+
 QStringList 链接早报行(const 早报内容 &内容)
 {
-    QStringList lines = 开头(内容);
-    int n = 1;
-    for (int i = 0; i < 10; ++i) {
-        if (内容.链接[i].size() >= 链接长度上限)
-            continue;
-        lines << QString::number(n++) + QStringLiteral("<a href=\"") + 链接文字(内容.链接[i])
-                     + QStringLiteral("\">") + 标题文字(内容.标题[i]) + QStringLiteral("</a>");
-    }
-    return lines + 结尾(内容);
+    const 链接早报 report = 链接早报结构(内容);
+    QStringList lines = report.开头;
+    for (const 链接标题 &h : report.标题)
+        lines << QString::number(h.编号) + QStringLiteral("<a href=\"") + h.链接 + QStringLiteral("\">")
+                     + 标题文字(h.标题) + QStringLiteral("</a>");
+    return lines + report.结尾;
+}
+
+QString 早报文本(const QStringList &行)
+{
+    QString text;
+    for (const QString &line : 行)
+        text += line + QLatin1Char('\n');
+    return text;
+}
+
+QString 链接早报HTML(const 早报内容 &内容)
+{
+    const 链接早报 report = 链接早报结构(内容);
+    QStringList html;
+    for (const QString &line : report.开头)
+        html << 网页文字(line);
+    for (const 链接标题 &h : report.标题)
+        html << QString::number(h.编号) + QStringLiteral("<a href=\"") + h.链接.toHtmlEscaped() + QStringLiteral("\">")
+                    + 网页文字(h.标题) + QStringLiteral("</a>");
+    for (const QString &line : report.结尾)
+        html << 网页文字(line);
+    return QStringLiteral("<meta charset=\"utf-8\">") + html.join(QStringLiteral("<br>"));
 }
 
 } // namespace 生成早报

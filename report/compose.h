@@ -38,4 +38,31 @@ inline constexpr qsizetype 链接长度上限 = 120;
 QStringList 普通早报行(const 早报内容 &内容);
 QStringList 链接早报行(const 早报内容 &内容);
 
+// The linked report by its parts: the lines before the headlines, each
+// headline it keeps, and the lines after them. 链接早报行 writes it as text,
+// 链接早报HTML as HTML; neither reads the other.
+struct 链接标题
+{
+    int 编号;      // 1, 2, ... without gaps
+    QString 链接;  // as the report writes it into the href (percent-encoded)
+    QString 标题;  // the caption on one line, not yet escaped
+};
+struct 链接早报
+{
+    QStringList 开头;
+    QList<链接标题> 标题;
+    QStringList 结尾;
+};
+链接早报 链接早报结构(const 早报内容 &内容);
+
+// The report's text: each line followed by a line break ("\n"; the
+// clipboard of Windows makes CR LF of it).
+QString 早报文本(const QStringList &行);
+
+// The linked report as an HTML fragment: each headline it keeps as
+// <a href="…">title</a>, with the link the report writes; every other line
+// as text. Lines are parted by <br>, runs of blanks stay, and all text is
+// escaped.
+QString 链接早报HTML(const 早报内容 &内容);
+
 } // namespace 生成早报

@@ -3,8 +3,8 @@
 // Widgets linked. Writes the report with links to the data folder's report
 // file, as `morvane --report links` does.
 
-#include "app/captions.h"
-#include "app/steps.h"
+#include "morning/captions.h"
+#include "morning/steps.h"
 #include "report/write.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The baseline of the start-up benchmark: a bare Qt Widgets window of the
 // main window's size, with the same probe hooks and nothing else.
 
-#include "app/startup_probe.h"
+#include "window/startup_probe.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -8,7 +8,7 @@
 //
 //   bench_floor_window SETTINGS_INI      (news_host and ca_file are read there)
 
-#include "app/startup_probe.h"
+#include "window/startup_probe.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -3,9 +3,9 @@
 #include "source_server.h"
 #include "testenv.h"
 
-#include "app/command_line.h"
-#include "app/main_window.h"
-#include "app/steps.h"
+#include "morning/command_line.h"
+#include "window/main_window.h"
+#include "morning/steps.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/settings.h"

@@ -4,8 +4,8 @@
 // the buttons do, twice each: the first save finds no file, the second
 // replaces the one the first made. tst_durable runs it under strace.
 
-#include "app/captions.h"
-#include "app/steps.h"
+#include "morning/captions.h"
+#include "morning/steps.h"
 #include "platform/failure.h"
 #include "report/write.h"
 

@@ -8,9 +8,9 @@
 // "ready" on stdout once it is set up, then saves until it is killed.
 // Every content is its own check: see 记录().
 
-#include "app/captions.h"
-#include "app/last_good.h"
-#include "app/steps.h"
+#include "morning/captions.h"
+#include "morning/last_good.h"
+#include "morning/steps.h"
 #include "platform/failure.h"
 #include "report/write.h"
 

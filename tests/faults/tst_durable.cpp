@@ -5,7 +5,7 @@
 
 #include "testenv.h"
 
-#include "app/steps.h"
+#include "morning/steps.h"
 #include "platform/codepage.h"
 
 #include <QFileInfo>

@@ -11,9 +11,9 @@
 #include "testenv.h"
 #include "message_log.h"
 
-#include "app/main_window.h"
-#include "app/message_box.h"
-#include "app/steps.h"
+#include "window/main_window.h"
+#include "window/message_box.h"
+#include "morning/steps.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/settings.h"

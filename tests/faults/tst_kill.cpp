@@ -5,8 +5,8 @@
 
 #include "testenv.h"
 
-#include "app/last_good.h"
-#include "app/steps.h"
+#include "morning/last_good.h"
+#include "morning/steps.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/settings.h"

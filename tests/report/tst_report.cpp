@@ -272,6 +272,70 @@ private slots:
         QCOMPARE(r.字节, QByteArray("a?b\r\n"));
         QVERIFY(!r.无损);
     }
+
+    // One headline of the linked report in HTML: the link the report writes,
+    // the title as the window shows it, both escaped.
+    void linkedHtmlHeadline_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("plain") << "头条" << "https://n.example/a.html"
+                               << "1<a href=\"https://n.example/a.html\">头条</a>";
+        QTest::newRow("ampersands") << "A & B" << "https://n.example/a?x=1&y=2"
+                                    << "1<a href=\"https://n.example/a?x=1&amp;y=2\">A &amp; B</a>";
+        QTest::newRow("tags in the title are text") << "<b>粗</b>" << "https://n.example/b"
+                                                    << "1<a href=\"https://n.example/b\">&lt;b&gt;粗&lt;/b&gt;</a>";
+        QTest::newRow("an entity in the title is text") << "&lt;" << "" << "1<a href=\"\">&amp;lt;</a>";
+        QTest::newRow("quote, blank and bracket in the link as the report encodes them")
+            << "t" << "https://n.example/a b\"c<d" << "1<a href=\"https://n.example/a%20b%22c%3Cd\">t</a>";
+        QTest::newRow("line break in the title") << "上\r\n下" << "https://n.example/c"
+                                                 << "1<a href=\"https://n.example/c\">上 &nbsp;下</a>";
+        QTest::newRow("video without a link") << "视频" << "" << "1<a href=\"\">视频</a>";
+    }
+    void linkedHtmlHeadline()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, link);
+        QFETCH(QString, html);
+        生成早报::早报内容 c;
+        c.标题[0] = title;
+        c.链接[0] = link;
+        const QString got = 生成早报::链接早报HTML(c);
+        QVERIFY2(got.contains(QStringLiteral("<br>") + html + QStringLiteral("<br>")), qPrintable(got));
+    }
+
+    // Line for line the linked report: a headline whose link is too long is
+    // left out and the numbers go on; blanks and markup in the other lines
+    // stay text.
+    void linkedHtmlFollowsTheReport()
+    {
+        生成早报::早报内容 c;
+        c.日期 = QStringLiteral("2025/3/14");
+        c.城市 = QStringLiteral("<i>城</i>");
+        c.平均气温 = QStringLiteral("20℃");
+        c.每日一言 = QStringLiteral("一言 ");
+        for (int i = 0; i < 10; ++i) {
+            c.标题[size_t(i)] = QStringLiteral("标题%1").arg(i + 1);
+            c.链接[size_t(i)] = QStringLiteral("https://n.example/%1").arg(i + 1);
+        }
+        c.链接[1] = QStringLiteral("https://n.example/") + QString(生成早报::链接长度上限, u'x');
+        const QStringList report = 生成早报::链接早报行(c);
+        const QString html = 生成早报::链接早报HTML(c);
+        QVERIFY(html.startsWith(QStringLiteral("<meta charset=\"utf-8\">")));
+        const QStringList lines = html.mid(html.indexOf(u'>') + 1).split(QStringLiteral("<br>"));
+        QCOMPARE(lines.size(), report.size());
+        QCOMPARE(lines.size(), 19);
+        QCOMPARE(lines[0], QStringLiteral("2025/3/14 早报"));
+        QCOMPARE(lines[1], QStringLiteral("&lt;i&gt;城&lt;/i&gt;天气: "));
+        QCOMPARE(lines[2], QStringLiteral("平均气温:20℃ &nbsp;最低: &nbsp;最高:"));
+        QCOMPARE(lines[7], QStringLiteral("1<a href=\"https://n.example/1\">标题1</a>"));
+        QCOMPARE(lines[8], QStringLiteral("2<a href=\"https://n.example/3\">标题3</a>"));
+        QCOMPARE(lines[15], QStringLiteral("9<a href=\"https://n.example/10\">标题10</a>"));
+        QCOMPARE(lines[16], QString(33, u'*'));
+        QCOMPARE(lines[18], QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;一言 "));
+        QVERIFY(!html.contains(QStringLiteral("标题2")));
+    }
 };
 
 MORVANE_TEST_GUILESS_MAIN(ReportTest)

@@ -2,9 +2,9 @@
 
 // 测试::消息记录 — records the window's message boxes instead of showing
 // them, so a test has no modal loop; the old handler comes back at its end.
-// For tests that link the window (morvane_app).
+// For tests that link the window (morvane_ui).
 
-#include "app/message_box.h"
+#include "window/message_box.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 // The weather frame against our local sources server: startup, "更新", the
 // message box, the status line, and the reports of a whole start.
 
-#include "app/captions.h"
-#include "app/donation.h"
-#include "app/last_good.h"
-#include "app/main_window.h"
-#include "app/message_box.h"
-#include "app/steps.h"
+#include "morning/captions.h"
+#include "window/donation.h"
+#include "morning/last_good.h"
+#include "window/main_window.h"
+#include "window/message_box.h"
+#include "morning/steps.h"
 #include "jetwriter/jet4.h"
 #include "jetwriter/mdbfile.h"
 #include "platform/codepage.h"

@@ -1,0 +1,84 @@
+#pragma once
+
+// The command line: no arguments open the window; --report writes the report
+// without one, for schedulers.
+
+#include "morning/captions.h"
+#include "morning/morning.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace 命令行 {
+
+// The --out that means standard output.
+inline const QString 标准输出路径 = QStringLiteral("-");
+
+// What a report run was asked for.
+struct 早报任务
+{
+    生成早报::种类 种类 = 生成早报::种类::普通;
+    QString 输出路径; // empty: the report file of the data folder, as the buttons write it; 标准输出路径: stdout
+    std::optional<QString> 城市; // for this run only, never saved
+    bool 严格 = false; // --strict: 来源不新鲜 when a source was not fresh
+};
+
+enum class 动作 { 窗口, 早报, 帮助, 版本, 用法错误 };
+
+// Exit codes of a run without the window.
+inline constexpr int 成功 = 0;
+inline constexpr int 未写出 = 1;   // the report could not be written
+inline constexpr int 用法错误码 = 2; // the command line itself is wrong
+inline constexpr int 来源不新鲜 = 3; // --strict: written, but a source failed, was not set or came from the kept data
+// ...and of the window's: its library is missing or does not load.
+inline constexpr int 窗口无法启动 = 1;
+
+class 解析器
+{
+public:
+    解析器();
+
+    // Reads the arguments (the program name first, as QCoreApplication::arguments
+    // gives them). Needs no application object.
+    动作 解析(const QStringList &参数);
+
+    // After 早报: the task. After 用法错误: why, in one line.
+    const 早报任务 &任务() const { return m_任务; }
+    const QString &错误() const { return m_错误; }
+
+    // Print to stdout and return the exit code (0); they need the
+    // application object.
+    int 显示帮助();
+    int 显示版本();
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_report;
+    QCommandLineOption m_out;
+    QCommandLineOption m_city;
+    QCommandLineOption m_strict;
+    早报任务 m_任务;
+    QString m_错误;
+};
+
+// Writes one line to stderr in the locale's code page (a line end is added;
+// line ends inside become blanks). A reader that has gone is passed over.
+void 错误行(const QString &文本);
+
+// The report run, without a window: the steps of a start on a state of its
+// own (the city of the task applied after the city file); what would be a
+// message box goes to 输出 as a warning at once, the status messages after
+// the start. Then the report is written from the state, as the buttons write
+// it, with no viewer. Returns 成功, or 未写出 after a line saying why, or
+// with 任务.严格 来源不新鲜 for a report written with a source that was not
+// fresh. When
+// 状态输出 is given it receives the state the report was made from.
+int 运行早报(const 早报任务 &任务, const std::function<void(const QString &)> &输出 = 错误行,
+             早报状态 *状态输出 = nullptr);
+
+} // namespace 命令行

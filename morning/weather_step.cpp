@@ -1,0 +1,116 @@
+// The weather frame.
+
+#include "morning/last_good.h"
+#include "morning/steps.h"
+#include "platform/failure.h"
+#include "refdb/lookup.h"
+#include "sources/decode.h"
+#include "sources/weather.h"
+
+#include <QLocale>
+
+using morvane::Failure;
+
+namespace 获取天气 {
+
+namespace {
+
+void 告知不支持(const 步骤环境 &环境)
+{
+    if (环境.告知)
+        环境.告知(QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询"));
+}
+
+} // namespace
+
+QString 截至说明(const 早报状态 &状态)
+{
+    const QDateTime fetched = 状态.天气来历.时间;
+    QString text = 上次数据::截至说明(fetched);
+    const QDateTime made =
+        QDateTime::fromString(状态.天气.updatetime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (made.isValid())
+        text += QStringLiteral("（天气更新于 %1）")
+                    .arg(QLocale::c().toString(made, made.date() == fetched.date() ? QStringLiteral("HH:mm")
+                                                                                 : QStringLiteral("MM-dd HH:mm")));
+    return text;
+}
+
+bool 同一城市(const 早报状态 &状态, const QString &城市, const QString &编码)
+{
+    if (!编码.isEmpty() && !状态.天气编码.isEmpty())
+        return 编码 == 状态.天气编码;
+    return 城市 == 状态.天气城市;
+}
+
+void 归于城市(早报状态 &状态, const QString &城市, const QString &编码)
+{
+    if (!同一城市(状态, 城市, 编码)) {
+        状态.天气 = {};
+        状态.天气来历 = {};
+    }
+    状态.天气城市 = 城市;
+    状态.天气编码 = 编码;
+}
+
+void 刷新天气(早报状态 &状态, const 步骤环境 &环境)
+{
+    // The city table is put in place at this point of a start whatever the
+    // weather host says; the lookup below says why when that failed.
+    数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库, 环境.数据库来源());
+    // Whatever happens next, no caption keeps another city's values.
+    const QString city = 状态.城市;
+    const 城市编码::查询结果 code = 城市编码::查询城市编码(city, 环境.数据库来源());
+    const bool known = code.类() != 城市编码::查询结果::类别::无行;
+    归于城市(状态, city, known ? code.文本() : QString());
+
+    if (环境.设定.weather_host.isEmpty())
+        throw Failure(未设置来源(QStringLiteral("天气")));
+    const QUrl service = 天气页::服务地址(环境.设定.weather_host);
+    if (!known) {
+        // Nothing is asked; without the box "更新" would seem to do nothing
+        // at all.
+        告知不支持(环境);
+        return;
+    }
+    if (code.类() == 城市编码::查询结果::类别::空)
+        状态.状态消息 << code.原因(); // asked anyway, with an empty code
+
+    // A failed request changes no field (the status line says why, and the
+    // caller shows the last good values).
+    const QUrl url = 天气页::天气地址(service, code.文本(), 环境.设定.weather_appkey);
+    const 页面获取::应答 answer = 环境.获取({url, QStringLiteral("天气请求"), 回答上限::天气});
+    const 天气页::扫描结果 scan = 天气页::扫描(格式转换::字节转字符串(answer.正文));
+    if (scan.完整()) {
+        状态.天气 = scan.字段;
+        状态.天气来历 = {数据来历::类别::新鲜, QDateTime::currentDateTime()};
+        return;
+    }
+    // 404 is how the service says it has nothing for a code. Any other
+    // status that brings no weather means the service itself failed: the
+    // answer did not scan, so the box comes as ever, and the request counts
+    // as failed, so the last good weather of this city is shown, said so.
+    if (answer.状态码 != 200 && answer.状态码 != 404) {
+        告知不支持(环境);
+        throw Failure(QStringLiteral("天气请求失败：服务器回答 %1").arg(answer.状态码));
+    }
+
+    // The answer is not one for this city. Fields cut before a failed cut
+    // keep their new values; the others keep this city's earlier ones.
+    for (int i = 0; i < scan.已取项数; ++i)
+        天气页::按序字段(状态.天气, i) = 天气页::按序字段(scan.字段, i);
+    告知不支持(环境);
+    状态.天气.weather.reset();
+    // Not fresh: what still shows of before is said with its time.
+    bool earlier = false;
+    for (int i = scan.已取项数; i < 天气页::项数; ++i)
+        earlier = earlier || 天气页::按序字段(状态.天气, i).has_value();
+    if (earlier && 状态.天气来历.时间.isValid()) {
+        状态.天气来历.类 = 数据来历::类别::旧存;
+        状态.状态消息 << QStringLiteral("天气：") + 截至说明(状态);
+    } else {
+        状态.天气来历 = {};
+    }
+}
+
+} // namespace 获取天气

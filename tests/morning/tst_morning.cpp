@@ -1,0 +1,843 @@
+// The steps of a start on the morning state, with a stand-in for the network:
+// what each step asks for, and what it makes of the answer or the failure.
+// The databases are the program's own copies (no file host is set).
+
+#include "testenv.h"
+
+#include "morning/captions.h"
+#include "morning/last_good.h"
+#include "morning/steps.h"
+#include "platform/datafolder.h"
+#include "platform/failure.h"
+#include "refdb/lookup.h"
+#include "report/compose.h"
+
+#include "sources/news_page.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+const QString 龙岗编码 = QStringLiteral("101280606");
+
+// Answers by path; records every request. A path without an answer fails as
+// a broken connection would.
+struct 假网络
+{
+    QHash<QString, 页面获取::应答> 应答表;
+    QList<页面获取::请求> 请求;
+
+    页面获取::获取函数 函数()
+    {
+        return [this](const 页面获取::请求 &r) {
+            请求 << r;
+            const auto it = 应答表.constFind(r.地址.path());
+            if (it == 应答表.constEnd())
+                throw morvane::Failure(r.事项 + QStringLiteral("失败：连接中断"));
+            return *it;
+        };
+    }
+    int 次数(const QString &路径) const
+    {
+        return int(std::count_if(请求.begin(), 请求.end(), [&](const auto &r) { return r.地址.path() == 路径; }));
+    }
+};
+
+const QString 新闻路径 = QStringLiteral("/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html");
+const QString 天气路径 = QStringLiteral("/jisuapi/weather");
+
+QByteArray 演示天气()
+{
+    return 测试::读取(测试::源文件(QStringLiteral("data/demo/jisuapi/weather/101280606.json")));
+}
+
+QByteArray 演示新闻()
+{
+    return 测试::读取(测试::源文件(QStringLiteral("data/demo") + 新闻路径));
+}
+
+struct 环境组
+{
+    假网络 网络;
+    QList<QPair<QString, QString>> 告知;
+    步骤环境 环境;
+
+    环境组()
+    {
+        环境.设定.news_host = QStringLiteral("news.example");
+        环境.设定.weather_host = QStringLiteral("weather.example");
+        环境.设定.weather_appkey = QStringLiteral("k1");
+        环境.获取 = 网络.函数();
+        环境.告知 = [this](const QString &t, const QString &x) { 告知 << qMakePair(t, x); };
+    }
+};
+
+// The weather of the demo answer, scanned.
+天气页::天气字段 演示字段()
+{
+    return 天气页::扫描(QString::fromUtf8(演示天气())).字段;
+}
+
+// Every weather field set to 文字.
+天气页::天气字段 全是(const QString &文字)
+{
+    天气页::天气字段 f;
+    for (int i = 0; i < 天气页::项数; ++i)
+        天气页::按序字段(f, i) = 文字;
+    return f;
+}
+
+const QString 北京编码 = QStringLiteral("101010100");
+constexpr int 小时 = 3600;
+constexpr int 天 = 24 * 小时;
+
+QString 编码(const QString &城市)
+{
+    return 城市 == u"龙岗" ? 龙岗编码 : 城市 == u"北京" ? 北京编码 : QString();
+}
+
+// Ten headlines "<字头>1".."<字头>10" with links of their own.
+std::array<新闻条目, 早报状态::新闻条数> 十条(const QString &字头)
+{
+    std::array<新闻条目, 早报状态::新闻条数> entries;
+    for (int i = 0; i < 早报状态::新闻条数; ++i)
+        entries[size_t(i)] = {字头 + QString::number(i + 1),
+                              QStringLiteral("https://n.example/%1/%2.html").arg(字头).arg(i)};
+    return entries;
+}
+
+// Replaces "{held}" and "{kept}" by how the status line says those times.
+QString 说明(QString 模板, const QDateTime &持有, const QDateTime &保留)
+{
+    return 模板.replace(QStringLiteral("{held}"), 上次数据::截至说明(持有))
+        .replace(QStringLiteral("{kept}"), 上次数据::截至说明(保留))
+        .replace(QStringLiteral("{unset news}"), 未设置来源(QStringLiteral("新闻")))
+        .replace(QStringLiteral("{unset weather}"), 未设置来源(QStringLiteral("天气")));
+}
+
+// A state whose weather is 龙岗's, every field "旧", of no known time.
+早报状态 龙岗的旧天气()
+{
+    早报状态 s;
+    s.天气 = 全是(QStringLiteral("旧"));
+    s.天气城市 = QStringLiteral("龙岗");
+    s.天气编码 = 龙岗编码;
+    return s;
+}
+
+} // namespace
+
+class MorningTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { 测试::清空数据文件夹(); }
+
+    void startRunsTheStepsInOrderWithOneNewsRequest()
+    {
+        环境组 e;
+        e.网络.应答表[新闻路径] = {200, 演示新闻()};
+        e.网络.应答表[天气路径] = {200, 演示天气()};
+        早报状态 s;
+        QList<启动步> steps;
+        QList<bool> results;
+        运行启动(s, e.环境, std::nullopt, [&](启动步 step, bool result) {
+            steps << step;
+            results << result;
+        });
+        QCOMPARE(steps, (QList<启动步>{启动步::载入城市, 启动步::获取链接, 启动步::获取标题, 启动步::刷新天气,
+                                       启动步::抽取一言}));
+        QCOMPARE(results, QList<bool>(5, true));
+        QCOMPARE(e.网络.次数(新闻路径), 1);
+        QCOMPARE(e.网络.请求.last().地址.query(), QStringLiteral("city=&cityid=&citycode=101280606&appkey=k1"));
+        QCOMPARE(e.网络.请求.last().事项, QStringLiteral("天气请求"));
+        QVERIFY(!s.新闻[0].标题.isEmpty());
+        QVERIFY(s.新闻[9].链接.endsWith(QStringLiteral("html")));
+        QCOMPARE(s.天气, 演示字段());
+        QCOMPARE(s.天气城市, QStringLiteral("龙岗"));
+        QVERIFY(s.每日一言.endsWith(u' '));
+        QCOMPARE(s.状态消息, QStringList());
+        for (const 数据来历 *origin : {&s.新闻来历, &s.天气来历, &s.一言来历})
+            QCOMPARE(origin->类, 数据来历::类别::新鲜);
+    }
+
+    void failedNewsRequestIsSaidOnceAndTheRestRuns()
+    {
+        环境组 e;
+        e.网络.应答表[天气路径] = {200, 演示天气()};
+        早报状态 s;
+        QList<bool> results;
+        运行启动(s, e.环境, std::nullopt, [&](启动步, bool result) { results << result; });
+        // links fail, the titles find no page (no second request), the rest runs
+        QCOMPARE(results, (QList<bool>{true, false, false, true, true}));
+        QCOMPARE(e.网络.次数(新闻路径), 1);
+        QCOMPARE(s.状态消息, QStringList{QStringLiteral("新闻请求失败：连接中断")});
+        QCOMPARE(s.新闻来历.类, 数据来历::类别::无);
+        QCOMPARE(s.天气, 演示字段());
+    }
+
+    // The weather step puts the city table in place whatever the weather
+    // host says (an empty one, one that is not host[:port]); then it says
+    // why there is no weather, as ever, and asks nothing.
+    void weatherStepProvisionsTheCityTable_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no weather host") << QString() << 测试::未设置来源(QStringLiteral("天气"));
+        QTest::newRow("weather host with a path") << QStringLiteral("weather.example/x") << QString();
+    }
+    void weatherStepProvisionsTheCityTable()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, message);
+        环境组 e;
+        e.环境.设定.weather_host = host;
+        e.网络.应答表[新闻路径] = {200, 演示新闻()};
+        早报状态 s;
+        QMap<启动步, bool> there; // the city table, after each step
+        QMap<启动步, bool> results;
+        运行启动(s, e.环境, std::nullopt, [&](启动步 step, bool result) {
+            there[step] = QFileInfo::exists(连接数据库::城市代码库路径());
+            results[step] = result;
+        });
+        QVERIFY(!there[启动步::获取标题]);
+        QVERIFY(there[启动步::刷新天气]);
+        QVERIFY(!results[启动步::刷新天气]);
+        QCOMPARE(e.网络.次数(天气路径), 0);
+        if (!message.isEmpty())
+            QVERIFY2(s.状态消息.contains(message), qPrintable(s.状态消息.join(u'；')));
+    }
+
+    void startCalledOffRunsNoFurtherStep()
+    {
+        // Called off while the news page is asked for, as the window does
+        // when it is closed during that request.
+        环境组 e;
+        bool calledOff = false;
+        e.环境.已取消 = [&calledOff] { return calledOff; };
+        const auto network = e.环境.获取;
+        e.环境.获取 = [&](const 页面获取::请求 &r) -> 页面获取::应答 {
+            calledOff = true;
+            return network(r);
+        };
+        e.网络.应答表[新闻路径] = {200, 演示新闻()};
+        e.网络.应答表[天气路径] = {200, 演示天气()};
+        早报状态 s;
+        QList<启动步> steps;
+        运行启动(s, e.环境, std::nullopt, [&](启动步 step, bool) { steps << step; });
+        QCOMPARE(steps, (QList<启动步>{启动步::载入城市, 启动步::获取链接}));
+        QCOMPARE(e.网络.请求.size(), 1);
+        QVERIFY(s.新闻[0].标题.isEmpty());
+        QVERIFY(s.每日一言.isEmpty());
+    }
+
+    void cityOfTheRunReplacesTheSavedOne()
+    {
+        环境组 e;
+        e.网络.应答表[天气路径] = {200, 演示天气()};
+        e.环境.设定.news_host.clear();
+        早报状态 s;
+        运行启动(s, e.环境, QStringLiteral("北京"));
+        QCOMPARE(s.城市, QStringLiteral("北京"));
+        QVERIFY(e.网络.请求.last().地址.query().contains(QStringLiteral("citycode=101010100")));
+        QCOMPARE(s.状态消息, QStringList{测试::未设置来源(QStringLiteral("新闻"))});
+    }
+
+    // A cut that fails: the fields cut before it take their new values, the
+    // later ones keep this city's, 天气 is emptied after the box.
+    void weatherCutFailsPartway_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QStringList>("said");
+
+        const QByteArray demo = 演示天气();
+        QTest::newRow("everything but aqi") << demo.left(demo.indexOf(",\"aqi\"")) + "}}" << 200 << 16 << QStringList();
+        QTest::newRow("cut before the wind: 天气 alone, then emptied")
+            << demo.left(demo.indexOf("\"windspeed\"")) << 200 << 1 << QStringList();
+        QTest::newRow("404, empty body") << QByteArray() << 404 << 0 << QStringList();
+    }
+    void weatherCutFailsPartway()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(int, cut);
+        QFETCH(QStringList, said);
+
+        环境组 e;
+        e.网络.应答表[天气路径] = {status, answer};
+        早报状态 s = 龙岗的旧天气();
+        获取天气::刷新天气(s, e.环境);
+
+        天气页::天气字段 expected = 全是(QStringLiteral("旧"));
+        for (int i = 0; i < cut; ++i)
+            天气页::按序字段(expected, i) = 天气页::按序字段(演示字段(), i);
+        expected.weather.reset();
+        QCOMPARE(s.天气, expected);
+        QCOMPARE(e.告知, (QList<QPair<QString, QString>>{{QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询")}}));
+        QCOMPARE(s.状态消息, said);
+    }
+
+    void failedWeatherRequestChangesNoField()
+    {
+        环境组 e; // no answer: the request fails
+        早报状态 s = 龙岗的旧天气();
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 获取天气::刷新天气(s, e.环境));
+        QCOMPARE(s.天气, 全是(QStringLiteral("旧")));
+        QCOMPARE(e.告知.size(), 0);
+    }
+
+    void cityWithoutCodeAsksNothing()
+    {
+        环境组 e;
+        早报状态 s;
+        s.城市 = QStringLiteral("火星城");
+        获取天气::刷新天气(s, e.环境);
+        QCOMPARE(e.网络.请求.size(), 0);
+        QCOMPARE(e.告知.size(), 1);
+    }
+
+    // Two names are one city when they have one code; without a code on
+    // both sides, when the names are equal.
+    void sameCity_data()
+    {
+        QTest::addColumn<QString>("heldCity");
+        QTest::addColumn<QString>("heldCode");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same code, other name") << "龙岗" << "101280606" << "龙岗区" << "101280606" << true;
+        QTest::newRow("same name, other code") << "龙岗" << "101280606" << "龙岗" << "101010100" << false;
+        QTest::newRow("no code now, same name") << "龙岗" << "101280606" << "龙岗" << "" << true;
+        QTest::newRow("no code now, other name") << "龙岗" << "101280606" << "龙岗 " << "" << false;
+        QTest::newRow("no code held, same name") << "龙岗" << "" << "龙岗" << "101280606" << true;
+        QTest::newRow("nothing held") << "" << "" << "火星城" << "" << false;
+    }
+    void sameCity()
+    {
+        QFETCH(QString, heldCity);
+        QFETCH(QString, heldCode);
+        QFETCH(QString, city);
+        QFETCH(QString, code);
+        QFETCH(bool, same);
+        早报状态 s;
+        s.天气城市 = heldCity;
+        s.天气编码 = heldCode;
+        QCOMPARE(获取天气::同一城市(s, city, code), same);
+    }
+
+    // The weather of a refresh: the state's weather before (none, or of a
+    // city with an age), the kept file, what the service does, and what
+    // shows then under the city typed.
+    void weatherRefresh_data()
+    {
+        QTest::addColumn<QString>("held");  // whose values the state holds ("在手" in every field)
+        QTest::addColumn<int>("heldAge");   // seconds; -1: of no known time
+        QTest::addColumn<QString>("kept");  // whose weather the kept file holds ("旧存" in every field)
+        QTest::addColumn<int>("keptAge");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("service"); // fresh, fails, 500, 404, cut1 (天气 alone), no host
+        QTest::addColumn<QString>("shown");   // new, held, kept, none, held but 天气
+        QTest::addColumn<int>("origin");      // 数据来历::类别
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("box");
+
+        const int 新鲜 = int(数据来历::类别::新鲜), 旧存 = int(数据来历::类别::旧存), 无 = int(数据来历::类别::无);
+        const QString failed = QStringLiteral("天气请求失败：连接中断");
+        auto row = [](const char *name, const char *held, int heldAge, const char *kept, int keptAge, const char *city,
+                      const char *service, const char *shown, int origin, const QString &status, bool box) {
+            QTest::newRow(name) << QString::fromUtf8(held) << heldAge << QString::fromUtf8(kept) << keptAge
+                                << QString::fromUtf8(city) << QString::fromUtf8(service) << QString::fromUtf8(shown)
+                                << origin << status << box;
+        };
+        row("fresh answer", "龙岗", 小时, "龙岗", 小时, "龙岗", "fresh", "new", 新鲜, "", false);
+        row("fresh answer after another city's", "北京", 小时, "", 0, "龙岗", "fresh", "new", 新鲜, "", false);
+        row("fails, same city: its values, said with their time", "龙岗", 小时, "", 0, "龙岗", "fails", "held", 旧存,
+            failed + "；{held}", false);
+        row("fails, same city, the kept ones newer", "龙岗", 2 * 小时, "龙岗", 小时, "龙岗", "fails", "kept", 旧存,
+            failed + "；{kept}", false);
+        row("fails, same city of no known time: as they are", "龙岗", -1, "", 0, "龙岗", "fails", "held", 无, failed,
+            false);
+        row("fails, same city older than cache_days", "龙岗", 4 * 天, "", 0, "龙岗", "fails", "none", 无, failed, false);
+        row("fails, another city's values go, this city's kept", "北京", 小时, "龙岗", 2 * 小时, "龙岗", "fails", "kept",
+            旧存, failed + "；{kept}", false);
+        row("fails, another city's values go, only that city kept", "北京", 小时, "北京", 小时, "龙岗", "fails", "none",
+            无, failed, false);
+        row("fails, kept older than cache_days", "", 0, "龙岗", 4 * 天, "龙岗", "fails", "none", 无, failed, false);
+        row("fails, kept just within cache_days", "", 0, "龙岗", 3 * 天 - 60, "龙岗", "fails", "kept", 旧存,
+            failed + "；{kept}", false);
+        // The error page did not scan (the box), and the request failed.
+        row("service fails (500), same city: box, a failed request", "龙岗", 小时, "", 0, "龙岗", "500", "held", 旧存,
+            "天气请求失败：服务器回答 500；{held}", true);
+        row("service fails (500), another city's values go", "北京", 小时, "", 0, "龙岗", "500", "none", 无,
+            "天气请求失败：服务器回答 500", true);
+        row("no weather for the code (404), same city: box, 天气 emptied, the rest said", "龙岗", 小时, "龙岗", 小时,
+            "龙岗", "404", "held but 天气", 旧存, "天气：{held}", true);
+        row("404, another city's values: box, nothing shown", "北京", 小时, "龙岗", 小时, "龙岗", "404", "none", 无, "",
+            true);
+        row("cut after 天气, another city's values: box, nothing shown", "北京", 小时, "", 0, "龙岗", "cut1", "none", 无,
+            "", true);
+        row("no code, another city's values: box, nothing shown", "北京", 小时, "北京", 小时, "火星城", "fresh", "none",
+            无, "", true);
+        row("no weather host, another city's values go", "北京", 小时, "龙岗", 小时, "龙岗", "no host", "none", 无,
+            "{unset weather}", false);
+    }
+    void weatherRefresh()
+    {
+        QFETCH(QString, held);
+        QFETCH(int, heldAge);
+        QFETCH(QString, kept);
+        QFETCH(int, keptAge);
+        QFETCH(QString, city);
+        QFETCH(QString, service);
+        QFETCH(QString, shown);
+        QFETCH(int, origin);
+        QFETCH(QString, status);
+        QFETCH(bool, box);
+
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime heldAt = heldAge < 0 ? QDateTime() : now.addSecs(-heldAge);
+        const QDateTime keptAt = now.addSecs(-keptAge);
+        早报状态 s;
+        s.城市 = city;
+        if (!held.isEmpty()) {
+            s.天气 = 全是(QStringLiteral("在手"));
+            s.天气城市 = held;
+            s.天气编码 = 编码(held);
+            if (heldAt.isValid())
+                s.天气来历 = {数据来历::类别::新鲜, heldAt};
+        }
+        if (!kept.isEmpty()) {
+            上次数据::内容 c;
+            c.天气.insert(编码(kept), {kept, 全是(QStringLiteral("旧存")), keptAt});
+            上次数据::写入(c);
+        }
+        环境组 e;
+        const QByteArray demo = 演示天气();
+        if (service == u"fresh")
+            e.网络.应答表[天气路径] = {200, demo};
+        else if (service == u"500")
+            e.网络.应答表[天气路径] = {500, "<html>502</html>"};
+        else if (service == u"404")
+            e.网络.应答表[天气路径] = {404, {}};
+        else if (service == u"cut1")
+            e.网络.应答表[天气路径] = {200, demo.left(demo.indexOf("\"windspeed\""))};
+        else if (service == u"no host")
+            e.环境.设定.weather_host.clear();
+
+        运行天气(s, e.环境);
+
+        天气页::天气字段 expected;
+        if (shown == u"new")
+            expected = 演示字段();
+        else if (shown == u"held" || shown == u"held but 天气")
+            expected = 全是(QStringLiteral("在手"));
+        else if (shown == u"kept")
+            expected = 全是(QStringLiteral("旧存"));
+        if (shown == u"held but 天气")
+            expected.weather.reset();
+        QCOMPARE(s.天气, expected);
+        QCOMPARE(s.天气城市, city);
+        QCOMPARE(s.天气编码, 编码(city));
+        QCOMPARE(int(s.天气来历.类), origin);
+        if (origin == int(数据来历::类别::旧存))
+            QCOMPARE(s.天气来历.时间, shown == u"kept" ? keptAt : heldAt);
+        QCOMPARE(s.状态消息.join(u'；'), 说明(status, heldAt, keptAt));
+        QCOMPARE(e.告知.size(), box ? 1 : 0);
+        QCOMPARE(e.网络.次数(天气路径), city == u"龙岗" && service != u"no host" ? 1 : 0);
+    }
+
+    // How a time from before is said: the day and the minute, the year when
+    // it is not this one, and for the weather the answer's own time.
+    void timesSaid_data()
+    {
+        QTest::addColumn<QDateTime>("fetched");
+        QTest::addColumn<std::optional<QString>>("updatetime");
+        QTest::addColumn<QString>("said");
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime morning(QDate(now.date().year(), 12, 12), QTime(7, 31, 59));
+        QTest::newRow("this year") << morning << std::optional<QString>() << "数据截至 12-12 07:31";
+        QTest::newRow("another year") << morning.addYears(-1) << std::optional<QString>()
+                                      << QStringLiteral("数据截至 %1-12-12 07:31").arg(now.date().year() - 1);
+        QTest::newRow("made that day")
+            << morning << std::optional<QString>(QStringLiteral("%1-12-12 07:30:00").arg(now.date().year()))
+            << "数据截至 12-12 07:31（天气更新于 07:30）";
+        QTest::newRow("made the day before")
+            << morning << std::optional<QString>(QStringLiteral("%1-12-11 23:45:00").arg(now.date().year()))
+            << "数据截至 12-12 07:31（天气更新于 12-11 23:45）";
+        QTest::newRow("a time that does not read") << morning << std::optional<QString>(QStringLiteral("昨天"))
+                                                   << "数据截至 12-12 07:31";
+    }
+    void timesSaid()
+    {
+        QFETCH(QDateTime, fetched);
+        QFETCH(std::optional<QString>, updatetime);
+        QFETCH(QString, said);
+        早报状态 s;
+        s.天气.updatetime = updatetime;
+        s.天气来历 = {数据来历::类别::旧存, fetched};
+        QCOMPARE(获取天气::截至说明(s), said);
+        if (!updatetime)
+            QCOMPARE(上次数据::截至说明(fetched), said);
+    }
+
+    // The news of a refresh: the page, the state's headlines before and the
+    // kept ones, and what shows then (titles with their links).
+    void newsRefresh_data()
+    {
+        QTest::addColumn<QString>("page"); // ok, fails, 500 (an error page), junk, not set
+        QTest::addColumn<int>("heldAge");  // -1: none
+        QTest::addColumn<int>("keptAge");  // -1: none
+        QTest::addColumn<QString>("shown"); // page, held, kept, none
+        QTest::addColumn<QString>("status");
+
+        const QString failed = QStringLiteral("新闻请求失败：连接中断");
+        QTest::newRow("page") << "ok" << 小时 << 2 * 小时 << "page" << "";
+        QTest::newRow("fails, nothing before") << "fails" << -1 << -1 << "none" << failed;
+        QTest::newRow("fails, kept of days ago") << "fails" << -1 << 5 * 天 << "kept" << failed + "；{kept}";
+        QTest::newRow("fails, held newer than kept") << "fails" << 小时 << 2 * 小时 << "held" << failed + "；{held}";
+        QTest::newRow("fails, kept newer than held") << "fails" << 2 * 小时 << 小时 << "kept" << failed + "；{kept}";
+        QTest::newRow("error page") << "500" << -1 << 小时 << "kept" << "新闻请求失败：服务器回答 500；{kept}";
+        QTest::newRow("junk, nothing before") << "junk" << -1 << -1 << "none" << "新闻页面中没有新闻";
+        QTest::newRow("junk after held ones") << "junk" << 小时 << -1 << "held" << "新闻页面中没有新闻；{held}";
+        QTest::newRow("not set: nothing kept is shown") << "not set" << -1 << 小时 << "none" << "{unset news}";
+    }
+    void newsRefresh()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, heldAge);
+        QFETCH(int, keptAge);
+        QFETCH(QString, shown);
+        QFETCH(QString, status);
+
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime heldAt = now.addSecs(-heldAge), keptAt = now.addSecs(-keptAge);
+        早报状态 s;
+        if (heldAge >= 0) {
+            s.新闻 = 十条(QStringLiteral("在手"));
+            s.新闻来历 = {数据来历::类别::新鲜, heldAt};
+        }
+        if (keptAge >= 0) {
+            上次数据::内容 c;
+            c.新闻 = 上次数据::新闻记录{十条(QStringLiteral("旧存")), keptAt};
+            上次数据::写入(c);
+        }
+        环境组 e;
+        e.网络.应答表[天气路径] = {200, 演示天气()};
+        if (page == u"ok")
+            e.网络.应答表[新闻路径] = {200, 演示新闻()};
+        else if (page == u"500")
+            e.网络.应答表[新闻路径] = {500, "<html>500</html>"};
+        else if (page == u"junk")
+            e.网络.应答表[新闻路径] = {200, QByteArray(5000, 'x')};
+        else if (page == u"not set")
+            e.环境.设定.news_host.clear();
+
+        运行刷新(s, e.环境);
+
+        QCOMPARE(e.网络.次数(新闻路径), page == u"not set" ? 0 : 1);
+        if (shown == u"page") {
+            QCOMPARE(s.新闻[0].标题, 新闻页::标题扫描(QString::fromUtf8(演示新闻())).标题.value(0));
+            QCOMPARE(s.新闻来历.类, 数据来历::类别::新鲜);
+        } else if (shown == u"none") {
+            QCOMPARE(s.新闻, (std::array<新闻条目, 早报状态::新闻条数>{}));
+            QCOMPARE(s.新闻来历.类, 数据来历::类别::无);
+        } else {
+            QCOMPARE(s.新闻, 十条(shown == u"held" ? QStringLiteral("在手") : QStringLiteral("旧存")));
+            QCOMPARE(s.新闻来历, (数据来历{数据来历::类别::旧存, shown == u"held" ? heldAt : keptAt}));
+        }
+        QCOMPARE(s.状态消息.join(u'；'), 说明(status, heldAt, keptAt));
+    }
+
+    // A start after a good one with every source down: each shows its last
+    // good values, said with their time, and the report carries them.
+    void startWithEverySourceDownAfterAGoodOne()
+    {
+        早报状态 good;
+        {
+            环境组 e;
+            e.网络.应答表[新闻路径] = {200, 演示新闻()};
+            e.网络.应答表[天气路径] = {200, 演示天气()};
+            运行启动(good, e.环境);
+            QCOMPARE(good.状态消息, QStringList());
+        }
+        QVERIFY(QFile::exists(上次数据::文件路径()));
+        // the sayings database broken, no answer from the network
+        测试::写入(获取一言::名言库路径(), "broken");
+        环境组 e;
+        早报状态 s;
+        运行启动(s, e.环境);
+
+        QCOMPARE(s.新闻, good.新闻);
+        QCOMPARE(s.天气, good.天气);
+        QCOMPARE(s.每日一言, good.每日一言);
+        QCOMPARE(s.新闻来历, (数据来历{数据来历::类别::旧存, good.新闻来历.时间}));
+        QCOMPARE(s.天气来历, (数据来历{数据来历::类别::旧存, good.天气来历.时间}));
+        QCOMPARE(s.一言来历, (数据来历{数据来历::类别::旧存, good.一言来历.时间}));
+        QCOMPARE(s.状态消息.size(), 3);
+        QCOMPARE(s.状态消息[0], QStringLiteral("新闻请求失败：连接中断；") + 上次数据::截至说明(good.新闻来历.时间));
+        QCOMPARE(s.状态消息[1], QStringLiteral("天气请求失败：连接中断；") + 获取天气::截至说明(good));
+        QVERIFY2(s.状态消息[2].startsWith(QStringLiteral("每日一言：")), qPrintable(s.状态消息[2]));
+        QVERIFY2(s.状态消息[2].endsWith(QStringLiteral("；") + 上次数据::截至说明(good.一言来历.时间)),
+                 qPrintable(s.状态消息[2]));
+        const QString today = QStringLiteral("2025/3/14");
+        QCOMPARE(生成早报::早报行(s, 生成早报::种类::链接, today), 生成早报::早报行(good, 生成早报::种类::链接, today));
+    }
+
+    // What a good start keeps: its fresh values, and no setting.
+    void keptFileHoldsTheFreshValuesOnly()
+    {
+        环境组 e;
+        const QString key = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+        e.环境.设定.weather_appkey = key;
+        e.网络.应答表[新闻路径] = {200, 演示新闻()};
+        e.网络.应答表[天气路径] = {200, 演示天气()};
+        早报状态 s;
+        运行启动(s, e.环境);
+
+        const QByteArray bytes = 测试::读取(上次数据::文件路径());
+        const auto kept = 上次数据::解码(bytes);
+        QVERIFY(kept);
+        QCOMPARE(kept->新闻, (上次数据::新闻记录{s.新闻, s.新闻来历.时间}));
+        QCOMPARE(kept->天气.keys(), QStringList{龙岗编码});
+        QCOMPARE(kept->天气[龙岗编码], (上次数据::天气记录{QStringLiteral("龙岗"), 演示字段(), s.天气来历.时间}));
+        QVERIFY(kept->天气[龙岗编码].字段.updatetime);
+        QCOMPARE(kept->一言, (上次数据::一言记录{s.每日一言, s.一言来历.时间}));
+        for (const QString &secret : {key, e.环境.设定.news_host, e.环境.设定.weather_host})
+            QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(secret));
+
+        // Nothing fresh: the file stays as it is, byte for byte.
+        const QDateTime written = QFileInfo(上次数据::文件路径()).lastModified();
+        环境组 down;
+        down.环境.设定.news_host.clear();
+        down.环境.设定.weather_host.clear();
+        测试::写入(获取一言::名言库路径(), "broken");
+        早报状态 next;
+        运行启动(next, down.环境);
+        QCOMPARE(测试::读取(上次数据::文件路径()), bytes);
+        QCOMPARE(QFileInfo(上次数据::文件路径()).lastModified(), written);
+    }
+
+    void keptFileRoundTrips()
+    {
+        上次数据::内容 c;
+        c.新闻 = 上次数据::新闻记录{十条(QStringLiteral("标题 \"引号\" \\ ")), QDateTime(QDate(2025, 12, 12), QTime(7, 31, 5, 123))};
+        c.新闻->条目[3].链接.clear(); // a video: no link
+        天气页::天气字段 partly = 演示字段();
+        partly.windpower.reset();
+        partly.updatetime.reset();
+        c.天气.insert(龙岗编码, {QStringLiteral("龙岗"), 演示字段(), QDateTime::currentDateTime()});
+        c.天气.insert(北京编码, {QStringLiteral("北京"), partly, QDateTime::currentDateTime().addDays(-1)});
+        c.一言 = 上次数据::一言记录{QStringLiteral("千里之行，始于足下。 "), QDateTime::currentDateTime()};
+        QCOMPARE(上次数据::解码(上次数据::编码(c)), std::optional(c));
+        QCOMPARE(上次数据::解码(上次数据::编码({})), std::optional(上次数据::内容{}));
+    }
+
+    // Anything but a whole file of ours is none at all.
+    void damagedKeptFileIsNone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        上次数据::内容 c;
+        c.新闻 = 上次数据::新闻记录{十条(QStringLiteral("甲")), QDateTime::currentDateTime()};
+        c.天气.insert(龙岗编码, {QStringLiteral("龙岗"), 演示字段(), QDateTime::currentDateTime()});
+        c.一言 = 上次数据::一言记录{QStringLiteral("言"), QDateTime::currentDateTime()};
+        const QByteArray good = 上次数据::编码(c);
+        QVERIFY(上次数据::解码(good));
+        // The good file with one part changed.
+        using 改动 = std::function<void(QJsonObject &)>;
+        const auto changed = [&](const 改动 &change) {
+            QJsonObject root = QJsonDocument::fromJson(good).object();
+            change(root);
+            return QJsonDocument(root).toJson();
+        };
+        // An object inside another, changed.
+        const auto inside = [](QJsonObject &outer, const QString &key, const 改动 &change) {
+            QJsonObject o = outer[key].toObject();
+            change(o);
+            outer[key] = o;
+        };
+        const auto headline1 = [&](const QJsonValue &value) {
+            return [&inside, value](QJsonObject &root) {
+                inside(root, QStringLiteral("新闻"), [&](QJsonObject &news) {
+                    QJsonArray list = news[u"条目"].toArray();
+                    if (value.isUndefined())
+                        list.removeLast();
+                    else
+                        list[0] = QJsonObject{{QStringLiteral("标题"), value}, {QStringLiteral("链接"), QString()}};
+                    news[u"条目"] = list;
+                });
+            };
+        };
+        const auto weatherField = [&](const QString &name, const QJsonValue &value) {
+            return [&inside, name, value](QJsonObject &root) {
+                inside(root, QStringLiteral("天气"), [&](QJsonObject &cities) {
+                    inside(cities, 龙岗编码, [&](QJsonObject &city) {
+                        inside(city, QStringLiteral("字段"), [&](QJsonObject &fields) { fields[name] = value; });
+                    });
+                });
+            };
+        };
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut in half") << good.left(good.size() / 2);
+        QTest::newRow("not an object") << QByteArray("[1, 2]");
+        QTest::newRow("another format") << changed([](QJsonObject &root) { root[u"格式"] = 2; });
+        QTest::newRow("no format") << changed([](QJsonObject &root) { root.remove(u"格式"); });
+        QTest::newRow("nine headlines") << changed(headline1(QJsonValue(QJsonValue::Undefined)));
+        QTest::newRow("a number for a title") << changed(headline1(1));
+        QTest::newRow("a time that is none") << changed([&](QJsonObject &root) {
+            inside(root, QStringLiteral("新闻"), [](QJsonObject &news) { news[u"时间"] = QStringLiteral("昨天"); });
+        });
+        QTest::newRow("a field the weather has not")
+            << changed(weatherField(QStringLiteral("appkey"), QStringLiteral("x")));
+        QTest::newRow("a weather field not text") << changed(weatherField(QStringLiteral("风向"), QJsonArray{1}));
+        QTest::newRow("an empty city code") << changed([&](QJsonObject &root) {
+            inside(root, QStringLiteral("天气"), [](QJsonObject &cities) { cities[QString()] = cities.take(龙岗编码); });
+        });
+        QTest::newRow("a saying that is none") << changed([](QJsonObject &root) { root[u"一言"] = QJsonValue::Null; });
+        QTest::newRow("NUL bytes") << QByteArray(64, '\0');
+    }
+    void damagedKeptFileIsNone()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(上次数据::解码(bytes), std::nullopt);
+        测试::写入(上次数据::文件路径(), bytes);
+        QCOMPARE(上次数据::读取(), 上次数据::内容{});
+    }
+
+    // A file in the way that is not a regular file, or too big to be ours:
+    // none, at once (a pipe is not waited on), and the next success replaces a
+    // damaged file.
+    void keptFileThatCannotBeOurs_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("2 MiB") << "big";
+        QTest::newRow("junk") << "junk";
+    }
+    void keptFileThatCannotBeOurs()
+    {
+        QFETCH(QString, made);
+        QVERIFY(QDir().mkpath(平台::数据文件夹()));
+        if (made == u"big")
+            测试::写入(上次数据::文件路径(), "{\"格式\": 1, \"x\": \"" + QByteArray(2 << 20, 'x') + "\"}");
+        else if (made == u"junk")
+            测试::写入(上次数据::文件路径(), "\x89PNG junk");
+        else
+            QVERIFY(测试::造特殊文件(上次数据::文件路径(), made));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(上次数据::读取(), 上次数据::内容{});
+        QVERIFY(clock.elapsed() < 5000);
+
+        环境组 e;
+        e.网络.应答表[新闻路径] = {200, 演示新闻()};
+        e.网络.应答表[天气路径] = {200, 演示天气()};
+        早报状态 s;
+        运行启动(s, e.环境);
+        if (made == u"big" || made == u"junk") {
+            QVERIFY(上次数据::读取().新闻);
+            QCOMPARE(s.状态消息, QStringList());
+        } else {
+            // never replaced: said like any write that is refused
+            QCOMPARE(s.状态消息.size(), 1);
+            QVERIFY2(s.状态消息[0].contains(QStringLiteral("上次数据.json")), qPrintable(s.状态消息[0]));
+        }
+    }
+
+    // What a merge keeps: the fresh values; weather of other cities while it
+    // is young enough to be shown, the newest 天气城市数 of them.
+    void mergeKeepsWhatCanBeShown()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        上次数据::内容 c;
+        for (int i = 0; i < 12; ++i)
+            c.天气.insert(QStringLiteral("9%1").arg(i, 2, 10, QLatin1Char('0')),
+                          {QStringLiteral("城%1").arg(i), 全是(QStringLiteral("值")), now.addSecs(-(i + 1) * 小时)});
+        c.天气.insert(QStringLiteral("800"), {QStringLiteral("老城"), 全是(QStringLiteral("值")), now.addSecs(-4 * 天)});
+        早报状态 s; // nothing fresh
+        QVERIFY(上次数据::并入(c, s, 3, now));
+        QCOMPARE(c.天气.size(), 上次数据::天气城市数);
+        QVERIFY(!c.天气.contains(QStringLiteral("800")));
+        QVERIFY(c.天气.contains(QStringLiteral("900")));
+        QVERIFY(!c.天气.contains(QStringLiteral("911")));
+        QVERIFY(!上次数据::并入(c, s, 3, now)); // nothing changes a second time
+
+        // fresh weather stays even with cache_days 0; the others go
+        s.天气 = 演示字段();
+        s.天气城市 = QStringLiteral("龙岗");
+        s.天气编码 = 龙岗编码;
+        s.天气来历 = {数据来历::类别::新鲜, now.addSecs(-1)};
+        QVERIFY(上次数据::并入(c, s, 0, now));
+        QCOMPARE(c.天气.keys(), QStringList{龙岗编码});
+        // the weather of no code, news without a headline: not kept
+        s.天气编码.clear();
+        s.新闻来历 = {数据来历::类别::新鲜, now};
+        上次数据::内容 none;
+        QVERIFY(!上次数据::并入(none, s, 3, now));
+    }
+
+    void temperatureCaptions_data()
+    {
+        QTest::addColumn<std::optional<QString>>("temp");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("a value") << std::optional<QString>(QStringLiteral("24")) << QStringLiteral("24℃");
+        QTest::newRow("an empty value is ℃ alone") << std::optional<QString>(QString()) << QStringLiteral("℃");
+        QTest::newRow("not in the answer: empty") << std::optional<QString>() << QString();
+    }
+    void temperatureCaptions()
+    {
+        QFETCH(std::optional<QString>, temp);
+        QFETCH(QString, caption);
+        天气页::天气字段 f;
+        f.temp = f.temphigh = f.templow = temp;
+        f.weather = temp;
+        const auto captions = 显示文字::天气标题(f);
+        QCOMPARE(captions[4], caption);
+        QCOMPARE(captions[5], caption);
+        QCOMPARE(captions[6], caption);
+        QCOMPARE(captions[0], temp.value_or(QString())); // no ℃ on other fields
+    }
+
+    // The report reads what the window shows: the same captions.
+    void reportUsesTheWindowsCaptions()
+    {
+        早报状态 s;
+        s.城市 = QStringLiteral("杭州");
+        s.天气 = 演示字段();
+        s.新闻[0] = {QStringLiteral("头条"), QStringLiteral("https://n.example/1.html")};
+        s.每日一言 = QStringLiteral("一言 ");
+        const auto captions = 显示文字::天气标题(s.天气);
+        const 生成早报::早报内容 c = 生成早报::内容(s, QStringLiteral("2025/3/14"));
+        const auto at = [&](const char16_t *label) {
+            for (size_t i = 0; i < captions.size(); ++i)
+                if (QStringView(显示文字::天气标签名[i]) == QStringView(label))
+                    return captions[i];
+            return QStringLiteral("(no such label)");
+        };
+        QCOMPARE(c.城市, QStringLiteral("杭州"));
+        QCOMPARE(c.天气, at(u"天气"));
+        QCOMPARE(c.平均气温, at(u"平均气温"));
+        QCOMPARE(c.最低气温, at(u"最低气温"));
+        QCOMPARE(c.最高气温, at(u"最高气温"));
+        QCOMPARE(c.紫外线指数2, at(u"紫外线指数2"));
+        QCOMPARE(c.感冒指数2, at(u"感冒指数2"));
+        QCOMPARE(c.穿衣指数2, at(u"穿衣指数2"));
+        QCOMPARE(c.标题[0], QStringLiteral("头条"));
+        QCOMPARE(c.链接[0], QStringLiteral("https://n.example/1.html"));
+        QCOMPARE(c.每日一言, QStringLiteral("一言 "));
+        QCOMPARE(生成早报::早报行(s, 生成早报::种类::链接, c.日期), 生成早报::链接早报行(c));
+        QCOMPARE(生成早报::早报行(s, 生成早报::种类::普通, c.日期), 生成早报::普通早报行(c));
+    }
+
+};
+
+MORVANE_TEST_GUILESS_MAIN(MorningTest)
+#include "tst_morning.moc"

@@ -1,0 +1,16 @@
+#include "window/clipboard.h"
+
+#include "report/compose.h"
+
+namespace 生成早报 {
+
+std::unique_ptr<QMimeData> 剪贴板内容(const 早报状态 &状态, 种类 类, const QString &日期)
+{
+    auto mime = std::make_unique<QMimeData>();
+    mime->setText(早报文本(早报行(状态, 类, 日期)));
+    if (类 == 种类::链接)
+        mime->setHtml(链接早报HTML(内容(状态, 日期)));
+    return mime;
+}
+
+} // namespace 生成早报

@@ -1,0 +1,21 @@
+#pragma once
+
+// What the report buttons put on the clipboard besides the file: the report
+// as text, and for the linked report also as HTML, so that chat and mail
+// programs that take HTML show clickable headlines.
+
+#include "morning/captions.h"
+#include "morning/morning.h"
+
+#include <QMimeData>
+#include <QString>
+
+#include <memory>
+
+namespace 生成早报 {
+
+// The clipboard's content for a report of that kind: text/plain (早报文本),
+// and for the linked report text/html too (链接早报HTML, UTF-8).
+std::unique_ptr<QMimeData> 剪贴板内容(const 早报状态 &状态, 种类 类, const QString &日期);
+
+} // namespace 生成早报

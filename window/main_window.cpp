@@ -1,0 +1,590 @@
+#include "main_window.h"
+
+#include "window/clipboard.h"
+#include "window/donation.h"
+#include "morning/last_good.h"
+#include "window/labels.h"
+#include "window/message_box.h"
+#include "window/settings_dialog.h"
+#include "platform/failure.h"
+#include "platform/viewer.h"
+#include "refdb/lookup.h"
+#include "report/write.h"
+#include "ui_main_window.h"
+
+#include <QApplication>
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QClipboard>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStringListModel>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+namespace {
+
+// How long the start waits for the news page before the window shows anyway.
+constexpr int 先行显示毫秒 = 1500;
+
+const QKeySequence 退出键(Qt::CTRL | Qt::Key_Q);
+
+// Whether the event is the quit key pressed (or Qt asking about it before it
+// looks for a shortcut).
+bool 是退出键(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return QKeySequence(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()))) == 退出键;
+}
+
+// While a request waits the event loop runs, so that the window paints and
+// hears a close; what the user clicks or types meanwhile is dropped, as on a
+// busy window. A close, and whatever else the window system says, comes
+// through, and so does the quit key: it ends the program there and then.
+class 输入挡板 : public QObject
+{
+public:
+    explicit 输入挡板(std::function<void()> 退出) : m_退出(std::move(退出)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (是退出键(event)) {
+            m_退出();
+            return true;
+        }
+        switch (event->type()) {
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::NativeGesture:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<void()> m_退出;
+};
+
+// Counts an action while it runs.
+struct 动作期间
+{
+    int &count;
+    explicit 动作期间(int &c) : count(c) { ++count; }
+    ~动作期间() { --count; }
+};
+
+// Opens an article link with the desktop's default handler, only when it is
+// an absolute http or https URL; anything else opens nothing.
+void 打开链接(const QString &链接)
+{
+    const QUrl url(链接, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        QDesktopServices::openUrl(url);
+}
+
+// The icon, a PNG, read by Qt's own PNG reader: a reader told the format
+// and not to guess leaves the image plugins unloaded (given a file, Qt
+// loads every one of them to ask whether the file is its kind).
+QIcon 窗口图标()
+{
+    QImageReader reader(QStringLiteral(":/assets/morvane.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+} // namespace
+
+QFont 主窗口::标准字体()
+{
+    // The first CJK family of these that is installed, found once: a family
+    // that is missing makes every font lookup ask the font configuration for
+    // substitutes, which cost a good part of building the window. A family
+    // is listed under its name in the locale's language (文泉驿微米黑 under
+    // zh_CN), hence the other names.
+    // WenQuanYi Micro Hei has a glyph for ℃ that draws nothing, so no other
+    // font is asked for it: with that family, DejaVu Sans goes first and
+    // draws letters, digits and symbols, and the CJK family the rest.
+    static const QStringList families = [] {
+        struct 候选
+        {
+            QStringList 名称;
+            bool 符号空白;
+        };
+        const 候选 candidates[] = {
+            {{QStringLiteral("SimSun"), QStringLiteral("宋体")}, false},
+            {{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("文泉驿微米黑"), QStringLiteral("文泉驛微米黑")}, true},
+            {{QStringLiteral("Noto Sans CJK SC")}, false},
+            {{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑")}, false},
+        };
+        const QStringList installed = QFontDatabase::families();
+        const auto has = [&](const QString &family) { return installed.contains(family, Qt::CaseInsensitive); };
+        const QString latin = QStringLiteral("DejaVu Sans");
+        for (const 候选 &candidate : candidates) {
+            for (const QString &name : candidate.名称) {
+                if (!has(name))
+                    continue;
+                if (candidate.符号空白 && has(latin))
+                    return QStringList{latin, name};
+                return QStringList{name};
+            }
+        }
+        return QStringList(); // the platform's default
+    }();
+    QFont font;
+    if (!families.isEmpty())
+        font.setFamilies(families);
+    font.setPointSize(9);
+    return font;
+}
+
+主窗口::主窗口(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::MainWindowForm>())
+{
+    // The program's font, before the controls exist: under the window's
+    // style sheet a font set on the window does not reach the controls with
+    // a font of their own (a size, bold), while the application's font is
+    // where each of them starts. Message boxes use it too.
+    QApplication::setFont(标准字体());
+    ui->setupUi(this);
+    setWindowIcon(窗口图标());
+
+    // Window background and text in the colours of text areas (white, black),
+    // as the design has them, not the grey of dialogs.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::Text));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont tip = ui->打赏->font();
+    tip.setPointSizeF(10.5);
+    ui->打赏->setFont(tip);
+
+    setFixedSize(822, 498);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    m_新闻 = {ui->新闻1, ui->新闻2, ui->新闻3, ui->新闻4, ui->新闻5,
+              ui->新闻6, ui->新闻7, ui->新闻8, ui->新闻9, ui->新闻10};
+    for (size_t i = 0; i < m_天气标签.size(); ++i)
+        m_天气标签[i] = findChild<QLabel *>(QString::fromUtf16(显示文字::天气标签名[i]));
+    ui->每日一言->setText(QString()); // one line of its font high
+
+    // The text box is the state's city: the report names what it shows at
+    // the moment of the click.
+    m_早报.城市 = ui->城市s->text();
+    connect(ui->城市s, &QLineEdit::textChanged, this, [this](const QString &text) { m_早报.城市 = text; });
+
+    m_输入挡板 = std::make_unique<输入挡板>([this] { 退出(); });
+    m_网络.设置等待钩子([this](bool waiting) {
+        if (waiting) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            QCoreApplication::instance()->installEventFilter(m_输入挡板.get());
+        } else {
+            QCoreApplication::instance()->removeEventFilter(m_输入挡板.get());
+            QGuiApplication::restoreOverrideCursor();
+        }
+    });
+
+    连接(ui->Command1, &主窗口::Command1_Click);
+    连接(ui->生成, &主窗口::生成_Click);
+    连接(ui->更新, &主窗口::更新_Click);
+    连接(ui->打赏, &主窗口::打赏_Click);
+    void (主窗口::*const 新闻处理[早报状态::新闻条数])() = {
+        &主窗口::新闻1_Click, &主窗口::新闻2_Click, &主窗口::新闻3_Click, &主窗口::新闻4_Click,
+        &主窗口::新闻5_Click, &主窗口::新闻6_Click, &主窗口::新闻7_Click, &主窗口::新闻8_Click,
+        &主窗口::新闻9_Click, &主窗口::新闻10_Click,
+    };
+    for (size_t i = 0; i < m_新闻.size(); ++i)
+        连接(m_新闻[i], 新闻处理[i]);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    添加刷新和退出();
+    添加操作(QStringLiteral("设置…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), &主窗口::设置_Click);
+    设置无障碍名称();
+    准备城市补全();
+
+    ui->城市s->setFocus();
+}
+
+主窗口::~主窗口()
+{
+    delete m_赞赏;
+}
+
+void 主窗口::设置早报(早报状态 状态)
+{
+    m_早报 = std::move(状态);
+    呈现();
+}
+
+void 主窗口::呈现()
+{
+    if (ui->城市s->text() != m_早报.城市)
+        ui->城市s->setText(m_早报.城市);
+    for (size_t i = 0; i < m_新闻.size(); ++i)
+        m_新闻[i]->setText(m_早报.新闻[i].标题);
+    const auto weather = 显示文字::天气标题(m_早报.天气);
+    for (size_t i = 0; i < m_天气标签.size(); ++i)
+        m_天气标签[i]->setText(weather[i]);
+    ui->每日一言->setText(m_早报.每日一言);
+    QStringList said = m_早报.状态消息;
+    if (!m_进行中.isEmpty())
+        said.prepend(m_进行中);
+    const QString status = said.join(QStringLiteral("；"));
+    ui->状态->setText(status);
+    ui->状态->setToolTip(status);
+    呈现提示();
+}
+
+const 步骤环境 &主窗口::环境()
+{
+    if (!m_环境)
+        设定环境(平台::设置::读取());
+    return *m_环境;
+}
+
+void 主窗口::设定环境(平台::设置 设定)
+{
+    步骤环境 env;
+    env.设定 = std::move(设定);
+    env.获取 = m_网络.函数();
+    env.告知 = [this](const QString &title, const QString &text) { 告知(title, text); };
+    env.已取消 = [this] { return m_退出; };
+    m_网络.设定({env.设定.timeout_s, env.设定.ca_file});
+    m_环境 = std::move(env);
+}
+
+void 主窗口::告知(const QString &标题, const QString &文本)
+{
+    if (m_退出)
+        return;
+    // What the step has set so far stands behind the box.
+    呈现();
+    消息框::显示(标题, 文本, 消息框::图标::严重);
+}
+
+void 主窗口::运行动作(void (主窗口::*处理)())
+{
+    const 动作期间 running(m_动作中);
+    m_环境.reset();
+    m_早报.状态消息.clear();
+    运行步骤(m_早报, [this, 处理] { (this->*处理)(); });
+    呈现();
+}
+
+void 主窗口::连接(QObject *发送者, void (主窗口::*处理)())
+{
+    const auto run = [this, 处理] { 运行动作(处理); };
+    if (auto *button = qobject_cast<QAbstractButton *>(发送者))
+        connect(button, &QAbstractButton::clicked, this, run);
+    else if (auto *label = qobject_cast<ClickLabel *>(发送者))
+        connect(label, &ClickLabel::clicked, this, run);
+}
+
+QAction *主窗口::添加操作(const QString &文字, const QKeySequence &键, void (主窗口::*处理)())
+{
+    auto *action = new QAction(文字, this);
+    action->setShortcut(键);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, 处理] { 运行动作(处理); });
+    addAction(action); // the window's actions are its context menu
+    return action;
+}
+
+void 主窗口::添加刷新和退出()
+{
+    添加操作(QStringLiteral("刷新全部"), QKeySequence(Qt::Key_F5), &主窗口::刷新全部);
+    // Not an action of its own: it ends whatever runs.
+    auto *quit = new QAction(QStringLiteral("退出"), this);
+    quit->setShortcut(退出键);
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(quit, &QAction::triggered, this, [this] { 退出(); });
+    addAction(quit);
+}
+
+void 主窗口::Form_Load(const std::optional<QString> &本次城市, std::optional<启动预备> 预备)
+{
+    const 动作期间 running(m_动作中);
+    m_环境.reset();
+    新闻页缓存 page;
+    std::shared_ptr<页面获取::先行请求> ahead;
+    if (预备) {
+        设定环境(std::move(预备->设定));
+        ahead = std::move(预备->新闻);
+    }
+    if (ahead)
+        page.先行 = [this, ahead](const 页面获取::请求 &request) { return m_网络.取(*ahead, request); };
+    // A news page that is slow to come does not keep the window away.
+    QTimer late;
+    late.setSingleShot(true);
+    connect(&late, &QTimer::timeout, this, [this] { 先行显示(); });
+    late.start(先行显示毫秒);
+    运行启动(m_早报, 环境(), 本次城市, [this, &late](启动步 step, bool result) {
+        if (step == 启动步::获取链接)
+            late.stop(); // the page is in, or has failed
+        if (step == 启动步::获取标题)
+            m_进行中.clear();
+        呈现();
+        if (step == 启动步::获取标题 && result)
+            显示();
+    }, std::move(page));
+    m_进行中.clear();
+    // Not taken (the start was called off first): it ends now.
+    if (ahead)
+        ahead->中止();
+}
+
+void 主窗口::先行显示()
+{
+    if (m_退出)
+        return;
+    m_进行中 = QStringLiteral("正在获取新闻…");
+    if (m_早报.新闻来历.类 == 数据来历::类别::无) {
+        if (const auto kept = 上次数据::读取().新闻) {
+            m_早报.新闻 = kept->条目;
+            m_早报.新闻来历 = {数据来历::类别::旧存, kept->时间};
+            m_进行中 += QStringLiteral("；") + 上次数据::截至说明(kept->时间);
+        }
+    }
+    呈现();
+    显示();
+}
+
+void 主窗口::刷新全部()
+{
+    运行刷新(m_早报, 环境(), [this](启动步, bool) { 呈现(); });
+}
+
+void 主窗口::写早报(生成早报::种类 类)
+{
+    const QString date = 生成早报::今天();
+    const QStringList lines = 生成早报::早报行(m_早报, 类, date);
+    try {
+        // What could not be written is not copied either; a viewer that does
+        // not start leaves the report on the clipboard.
+        生成早报::写出(lines, 生成早报::早报路径());
+        复制早报(类, date);
+        平台::打开报告(生成早报::早报路径(), 环境().设定.report_viewer);
+    } catch (const morvane::Failure &failure) {
+        消息框::显示(QStringLiteral("生成早报"), failure.message(), 消息框::图标::严重);
+    }
+}
+
+void 主窗口::复制早报(生成早报::种类 类, const QString &日期)
+{
+    QGuiApplication::clipboard()->setMimeData(生成早报::剪贴板内容(m_早报, 类, 日期).release());
+    m_早报.状态消息 << QStringLiteral("早报已复制，可直接粘贴");
+}
+
+void 主窗口::Command1_Click()
+{
+    写早报(生成早报::种类::普通);
+}
+
+void 主窗口::生成_Click()
+{
+    写早报(生成早报::种类::链接);
+}
+
+void 主窗口::更新_Click()
+{
+    // A city that could not be saved is not looked up either.
+    生成城市::保存城市(m_早报.城市, 环境().页);
+    运行天气(m_早报, 环境());
+    if (!m_退出)
+        记下上次数据(m_早报, 环境());
+}
+
+void 主窗口::打赏_Click()
+{
+    // One dialog per run, without an owner, not modal.
+    if (!m_赞赏)
+        m_赞赏 = new 赞赏;
+    m_赞赏->show();
+    m_赞赏->raise();
+    m_赞赏->activateWindow();
+}
+
+void 主窗口::设置_Click()
+{
+    设置窗口 dialog(m_早报.城市, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_早报.状态消息 << QStringLiteral("设置已保存，下一次操作起生效");
+}
+
+void 主窗口::设置无障碍名称()
+{
+    for (size_t i = 0; i < m_新闻.size(); ++i)
+        m_新闻[i]->setAccessibleName(QStringLiteral("新闻 %1").arg(i + 1));
+    // A weather label is called as its caption calls it: 空调指数1 is the
+    // index, 空调指数2 its advice.
+    for (QLabel *label : m_天气标签) {
+        QString name = label->objectName();
+        if (name == u"天气")
+            name = QStringLiteral("天气情况");
+        else if (name.endsWith(u'1'))
+            name.chop(1);
+        else if (name.endsWith(u'2'))
+            name = name.chopped(1) + QStringLiteral("说明");
+        label->setAccessibleName(name);
+    }
+    ui->城市s->setAccessibleName(QStringLiteral("城市"));
+    ui->每日一言->setAccessibleName(QStringLiteral("每日一言"));
+    ui->状态->setAccessibleName(QStringLiteral("状态"));
+}
+
+void 主窗口::呈现提示()
+{
+    // Headlines and indices are clipped at their label's edge.
+    for (ClickLabel *headline : m_新闻)
+        headline->setToolTip(headline->text());
+    for (QLabel *label : m_天气标签) {
+        if (label->objectName().contains(u"指数"))
+            label->setToolTip(label->text());
+        label->setAccessibleDescription(label->text());
+    }
+    ui->每日一言->setAccessibleDescription(ui->每日一言->text());
+}
+
+namespace {
+// Runs something once, at the first key or input-method text a widget gets,
+// before the widget handles it.
+class 首次输入 : public QObject
+{
+public:
+    首次输入(std::function<void()> 做, QObject *parent) : QObject(parent), m_做(std::move(做)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) && m_做) {
+            watched->removeEventFilter(this);
+            std::exchange(m_做, {})();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_做;
+};
+} // namespace
+
+void 主窗口::准备城市补全()
+{
+    auto *names = new QStringListModel(this);
+    auto *completer = new QCompleter(names, this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchStartsWith);
+    ui->城市s->setCompleter(completer);
+    // Read when the user starts typing: the start has put the table in place
+    // by then, and it costs the start nothing.
+    ui->城市s->installEventFilter(
+        new 首次输入([names] { names->setStringList(城市编码::城市名称()); }, ui->城市s));
+}
+
+void 主窗口::打开新闻(int 编号)
+{
+    // Only absolute http(s) links are opened; an empty entry opens nothing.
+    打开链接(m_早报.新闻链接(编号 - 1));
+}
+
+void 主窗口::新闻1_Click() { 打开新闻(1); }
+void 主窗口::新闻2_Click() { 打开新闻(2); }
+void 主窗口::新闻3_Click() { 打开新闻(3); }
+void 主窗口::新闻4_Click() { 打开新闻(4); }
+void 主窗口::新闻5_Click() { 打开新闻(5); }
+void 主窗口::新闻6_Click() { 打开新闻(6); }
+void 主窗口::新闻7_Click() { 打开新闻(7); }
+void 主窗口::新闻8_Click() { 打开新闻(8); }
+void 主窗口::新闻9_Click() { 打开新闻(9); }
+void 主窗口::新闻10_Click() { 打开新闻(10); }
+
+void 主窗口::显示()
+{
+    if (m_退出)
+        return;
+    show();
+    if (testAttribute(Qt::WA_DontShowOnScreen) || !windowHandle())
+        return;
+    // The window system tells us first when the window is on screen; then the
+    // paint request is served. A window system that never says so costs a
+    // fifth of a second here, once.
+    QElapsedTimer waited;
+    waited.start();
+    while (!windowHandle()->isExposed() && waited.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    if (windowHandle()->isExposed())
+        repaint();
+}
+
+void 主窗口::showEvent(QShowEvent *event)
+{
+    if (!m_shownOnce && !event->spontaneous()) {
+        m_shownOnce = true;
+        if (const QScreen *s = screen())
+            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    QWidget::showEvent(event);
+}
+
+void 主窗口::closeEvent(QCloseEvent *event)
+{
+    // Closed while an action waits for a request: the program ends now, not
+    // when the request's time limit is over. Otherwise the window just
+    // closes; an open donation dialog keeps the program running.
+    if (m_动作中 > 0)
+        退出();
+    QWidget::closeEvent(event);
+}
+
+void 主窗口::退出()
+{
+    if (m_退出)
+        return;
+    m_退出 = true;
+    m_网络.中止();
+    hide();
+    QCoreApplication::quit(); // ends every event loop, also the one a request waits in
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "morning/captions.h"
+#include "morning/morning.h"
+#include "morning/steps.h"
+#include "sources/fetch.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class ClickLabel;
+class QAction;
+class QKeySequence;
+class QLabel;
+class QObject;
+namespace Ui {
+class MainWindowForm;
+}
+
+// The one main window. It owns the morning state and the network access of
+// its actions; the steps fill the state and 呈现 shows it. Its controls carry
+// the names of the design (新闻1, 城市s, 天气, ...; control arrays as
+// Label2_4), which is how tests find them.
+class 主窗口 : public QWidget
+{
+public:
+    explicit 主窗口(QWidget *parent = nullptr);
+    ~主窗口() override;
+
+    // What the program prepared for the start before the window was built:
+    // the start's settings, read once, and the news request issued with
+    // them on a worker (后台预热), if any.
+    struct 启动预备
+    {
+        平台::设置 设定;
+        std::shared_ptr<页面获取::先行请求> 新闻;
+    };
+
+    // The startup sequence; the window is shown once the headlines are in,
+    // and the caller shows it afterwards in any case. A city given for this
+    // run only replaces the one of the city file; it is not saved. Without
+    // 预备 the settings are read here and the page is asked for here.
+    void Form_Load(const std::optional<QString> &本次城市 = std::nullopt, std::optional<启动预备> 预备 = std::nullopt);
+
+    void Command1_Click();
+    void 生成_Click();
+    void 更新_Click();
+    void 打赏_Click();
+    void 新闻1_Click();
+    void 新闻2_Click();
+    void 新闻3_Click();
+    void 新闻4_Click();
+    void 新闻5_Click();
+    void 新闻6_Click();
+    void 新闻7_Click();
+    void 新闻8_Click();
+    void 新闻9_Click();
+    void 新闻10_Click();
+    // "设置…" (Ctrl+,): the settings dialog.
+    void 设置_Click();
+    // "刷新全部" (F5, and in the context menu): the news, the weather of the
+    // city in 城市s (not saved) and a new saying again.
+    void 刷新全部();
+
+    // The state the window shows.
+    const 早报状态 &早报() const { return m_早报; }
+    // Replaces the state and shows it.
+    void 设置早报(早报状态 状态);
+
+    // Shows the window, not modal, without an owner, and paints it at once:
+    // the next steps may block for a while, and the user should see the
+    // headlines meanwhile.
+    void 显示();
+
+    // The donation dialog while it is open, else null.
+    QWidget *赞赏窗口() const { return m_赞赏; }
+
+    // Ends the program at once: the request being waited for is aborted,
+    // the action running stops after its current step (no box, no further
+    // step, the window stays hidden), and the event loop ends. Closing the
+    // window during an action comes here, and so does Ctrl+Q at any moment
+    // (also while a request waits and every other key is dropped).
+    void 退出();
+    // Whether 退出 was called; the program then does not enter its event
+    // loop (a close during the start comes before it).
+    bool 已退出() const { return m_退出; }
+
+    // 宋体 9 pt where it exists, else the platform's CJK font (after a Latin
+    // one where that CJK font leaves symbols blank).
+    static QFont 标准字体();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Everything the window shows comes from the state, here.
+    void 呈现();
+    // Runs a handler body as one action: the status line of the last action
+    // goes, a failure ends the body and is said there.
+    void 运行动作(void (主窗口::*处理)());
+    void 连接(QObject *发送者, void (主窗口::*处理)());
+    // A function beyond the designed controls: an entry of the window's
+    // context menu (a right click on the window) with its shortcut, run as
+    // an action. The designed controls stay as they are.
+    QAction *添加操作(const QString &文字, const QKeySequence &键, void (主窗口::*处理)());
+    void 添加刷新和退出();
+    // The start's news page is late: the window shows now, with the kept
+    // headlines if there are any, and says that the news is on its way.
+    void 先行显示();
+    // The settings and network of the current action, read at its first need.
+    const 步骤环境 &环境();
+    void 设定环境(平台::设置 设定);
+    void 告知(const QString &标题, const QString &文本);
+    void 写早报(生成早报::种类 类);
+    // The report just written, also on the clipboard.
+    void 复制早报(生成早报::种类 类, const QString &日期);
+    // What each control is called for a screen reader.
+    void 设置无障碍名称();
+    // The full texts of clipped captions as tooltips (and for screen readers).
+    void 呈现提示();
+    // The city box completes names of the city table, read at the first key.
+    void 准备城市补全();
+    void 打开新闻(int 编号);
+
+    std::unique_ptr<Ui::MainWindowForm> ui;
+    std::array<ClickLabel *, 早报状态::新闻条数> m_新闻{};
+    std::array<QLabel *, 天气页::项数> m_天气标签{};
+    早报状态 m_早报;
+    页面获取::客户端 m_网络;
+    std::optional<步骤环境> m_环境;
+    bool m_shownOnce = false;
+    QPointer<QWidget> m_赞赏;
+    std::unique_ptr<QObject> m_输入挡板; // on the application while a request waits
+    int m_动作中 = 0; // the start or a handler is running (they may nest)
+    QString m_进行中; // first in the status line while the start waits for the news
+    bool m_退出 = false;
+};

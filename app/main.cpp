@@ -53,8 +53,9 @@ QStringList 窗口库位置()
     if (dir.isEmpty())
         return {};
     const QString name = QStringLiteral(MORVANE_WINDOW_FILE);
-    QStringList places{QFileInfo(dir + QStringLiteral("/" MORVANE_WINDOW_INSTALL_RELATIVE_DIR "/") + name).absoluteFilePath(),
-                       dir + QLatin1Char('/') + name};
+    QStringList places{
+        QFileInfo(dir + QStringLiteral("/" MORVANE_WINDOW_INSTALL_RELATIVE_DIR "/") + name).absoluteFilePath(),
+        dir + QLatin1Char('/') + name};
     places.removeDuplicates();
     return places;
 }
@@ -62,7 +63,8 @@ QStringList 窗口库位置()
 int 窗口运行(int argc, char *argv[])
 {
     const QStringList places = 窗口库位置();
-    const auto found = std::find_if(places.begin(), places.end(), [](const QString &p) { return QFileInfo(p).isFile(); });
+    const auto found =
+        std::find_if(places.begin(), places.end(), [](const QString &p) { return QFileInfo(p).isFile(); });
     QString problem;
     if (found == places.end()) {
         problem = QStringLiteral("its library %1 is missing (looked for %2).")

@@ -14,7 +14,7 @@ inline double 中位(std::vector<double> v)
 }
 
 // Of one figure of every run's result.
-template <class Run>
+template<class Run>
 double 中位(const std::vector<Run> &runs, double Run::*figure)
 {
     std::vector<double> v;

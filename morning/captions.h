@@ -13,8 +13,8 @@ namespace 显示文字 {
 // The weather labels of the window by object name, in the scan order of
 // 天气页::按序字段.
 inline constexpr std::array<const char16_t *, 天气页::项数> 天气标签名 = {
-    u"天气",      u"风向",      u"风速",       u"风力",        u"平均气温",   u"最高气温",
-    u"最低气温",  u"空调指数1", u"空调指数2",  u"运动指数1",   u"运动指数2",  u"紫外线指数1",
+    u"天气",        u"风向",      u"风速",      u"风力",      u"平均气温",  u"最高气温",
+    u"最低气温",    u"空调指数1", u"空调指数2", u"运动指数1", u"运动指数2", u"紫外线指数1",
     u"紫外线指数2", u"感冒指数1", u"感冒指数2", u"穿衣指数1", u"穿衣指数2",
 };
 

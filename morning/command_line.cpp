@@ -16,7 +16,10 @@ namespace 命令行 {
 
 namespace {
 
-QString 行首() { return QStringLiteral("morvane: "); }
+QString 行首()
+{
+    return QStringLiteral("morvane: ");
+}
 
 // Text for the terminal, in the code page the locale says, as the report and
 // the city file are.
@@ -160,7 +163,8 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
 
     // What a written report ends with.
     const std::initializer_list<数据来历::类别> origins{state.新闻来历.类, state.天气来历.类, state.一言来历.类};
-    const bool fresh = std::all_of(origins.begin(), origins.end(), [](数据来历::类别 c) { return c == 数据来历::类别::新鲜; });
+    const bool fresh =
+        std::all_of(origins.begin(), origins.end(), [](数据来历::类别 c) { return c == 数据来历::类别::新鲜; });
     const int written = 任务.严格 && !fresh ? 来源不新鲜 : 成功;
 
     const QStringList lines = 生成早报::早报行(state, 任务.种类, 生成早报::今天());

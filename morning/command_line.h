@@ -25,14 +25,14 @@ struct 早报任务
     生成早报::种类 种类 = 生成早报::种类::普通;
     QString 输出路径; // empty: the report file of the data folder, as the buttons write it; 标准输出路径: stdout
     std::optional<QString> 城市; // for this run only, never saved
-    bool 严格 = false; // --strict: 来源不新鲜 when a source was not fresh
+    bool 严格 = false;           // --strict: 来源不新鲜 when a source was not fresh
 };
 
 enum class 动作 { 窗口, 早报, 帮助, 版本, 用法错误 };
 
 // Exit codes of a run without the window.
 inline constexpr int 成功 = 0;
-inline constexpr int 未写出 = 1;   // the report could not be written
+inline constexpr int 未写出 = 1;     // the report could not be written
 inline constexpr int 用法错误码 = 2; // the command line itself is wrong
 inline constexpr int 来源不新鲜 = 3; // --strict: written, but a source failed, was not set or came from the kept data
 // ...and of the window's: its library is missing or does not load.

@@ -22,9 +22,15 @@ namespace {
 constexpr qint64 文件上限 = 1 << 20;
 constexpr int 格式 = 1;
 
-QString 键(const char16_t *文字) { return QString::fromUtf16(文字); }
+QString 键(const char16_t *文字)
+{
+    return QString::fromUtf16(文字);
+}
 
-QString 时间文字(const QDateTime &时间) { return 时间.toOffsetFromUtc(时间.offsetFromUtc()).toString(Qt::ISODateWithMs); }
+QString 时间文字(const QDateTime &时间)
+{
+    return 时间.toOffsetFromUtc(时间.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
 
 // Any part that is not as written makes the whole file count as damaged.
 struct 损坏
@@ -189,7 +195,8 @@ bool 并入(内容 &数据, const 早报状态 &状态, int 保留天数, const 
 {
     const 内容 before = 数据;
     const auto fresh = [](const 数据来历 &来历) { return 来历.类 == 数据来历::类别::新鲜 && 来历.时间.isValid(); };
-    const bool headlines = std::any_of(状态.新闻.begin(), 状态.新闻.end(), [](const 新闻条目 &e) { return !e.标题.isEmpty(); });
+    const bool headlines =
+        std::any_of(状态.新闻.begin(), 状态.新闻.end(), [](const 新闻条目 &e) { return !e.标题.isEmpty(); });
     if (fresh(状态.新闻来历) && headlines)
         数据.新闻 = 新闻记录{状态.新闻, 状态.新闻来历.时间};
 
@@ -214,8 +221,8 @@ bool 并入(内容 &数据, const 早报状态 &状态, int 保留天数, const 
 
 QString 截至说明(const QDateTime &时间, const QDateTime &现在)
 {
-    const QString format = 时间.date().year() == 现在.date().year() ? QStringLiteral("MM-dd HH:mm")
-                                                                      : QStringLiteral("yyyy-MM-dd HH:mm");
+    const QString format =
+        时间.date().year() == 现在.date().year() ? QStringLiteral("MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm");
     return QStringLiteral("数据截至 ") + QLocale::c().toString(时间, format);
 }
 

@@ -29,9 +29,9 @@ struct 新闻记录
 
 struct 天气记录
 {
-    QString 城市;           // as it was typed
-    天气页::天气字段 字段;  // with the answer's own updatetime
-    QDateTime 时间;         // when the answer was fetched
+    QString 城市;          // as it was typed
+    天气页::天气字段 字段; // with the answer's own updatetime
+    QDateTime 时间;        // when the answer was fetched
     bool operator==(const 天气记录 &) const = default;
 };
 

@@ -51,7 +51,8 @@ using 状况 = 结果::状况;
         return {QStringLiteral("天气"), 状况::失败, QStringLiteral("服务没有“%1”的天气（回答 404）").arg(城市)};
     if (answer.状态码 != 200)
         return {QStringLiteral("天气"), 状况::失败, QStringLiteral("服务器回答 %1").arg(answer.状态码)};
-    return {QStringLiteral("天气"), 状况::失败, QStringLiteral("回答中没有“%1”的天气（城市编码或密钥不对？）").arg(城市)};
+    return {QStringLiteral("天气"), 状况::失败,
+            QStringLiteral("回答中没有“%1”的天气（城市编码或密钥不对？）").arg(城市)};
 }
 
 结果 数据库(const 步骤环境 &环境)
@@ -66,7 +67,8 @@ using 状况 = 结果::状况;
     const auto answer = 环境.获取({url, QStringLiteral("数据库下载"), 回答上限::数据库});
     if (answer.状态码 != 200)
         return {QStringLiteral("数据库"), 状况::失败, QStringLiteral("服务器回答 %1").arg(answer.状态码)};
-    const QByteArrayView head = QByteArrayView(answer.正文).first(qMin(answer.正文.size(), qsizetype(数据库检查::页大小)));
+    const QByteArrayView head =
+        QByteArrayView(answer.正文).first(qMin(answer.正文.size(), qsizetype(数据库检查::页大小)));
     if (const auto problem = 数据库检查::文件头问题(head, answer.正文.size()))
         return {QStringLiteral("数据库"), 状况::失败, QStringLiteral("%1 不是数据库：%2").arg(db.文件名, *problem)};
     return {QStringLiteral("数据库"), 状况::正常,

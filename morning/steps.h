@@ -28,8 +28,8 @@ constexpr qint64 数据库 = qint64(64) << 20;
 // What the steps of one action are given.
 struct 步骤环境
 {
-    平台::设置 设定;            // read once for the action
-    页面获取::获取函数 获取;     // every request goes through it
+    平台::设置 设定;         // read once for the action
+    页面获取::获取函数 获取; // every request goes through it
     // A message the user has to acknowledge: a modal box in the window, a
     // warning without one.
     std::function<void(const QString &标题, const QString &文本)> 告知;
@@ -63,7 +63,7 @@ struct 新闻页缓存
     // The start of the page's text that both scans need (all of it when
     // they do); none: the request failed or no source is set.
     std::optional<QString> 文本;
-    int 状态码 = 0;              // the HTTP status of the page
+    int 状态码 = 0; // the HTTP status of the page
     // The page's request when it was issued ahead of the start (on a worker,
     // while the window was built): asked in place of 环境.获取. Empty: none.
     页面获取::获取函数 先行;

@@ -32,7 +32,7 @@ QString 截至说明(const 早报状态 &状态)
     if (made.isValid())
         text += QStringLiteral("（天气更新于 %1）")
                     .arg(QLocale::c().toString(made, made.date() == fetched.date() ? QStringLiteral("HH:mm")
-                                                                                 : QStringLiteral("MM-dd HH:mm")));
+                                                                                   : QStringLiteral("MM-dd HH:mm")));
     return text;
 }
 

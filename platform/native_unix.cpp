@@ -54,8 +54,8 @@ public:
             const bool flushing = inLeft == 0; // then only the shift state is written
             char *outp = out.data() + done;
             size_t outLeft = size_t(out.size()) - done;
-            const size_t r = flushing ? iconv(m_cd, nullptr, nullptr, &outp, &outLeft)
-                                      : iconv(m_cd, &inp, &inLeft, &outp, &outLeft);
+            const size_t r =
+                flushing ? iconv(m_cd, nullptr, nullptr, &outp, &outLeft) : iconv(m_cd, &inp, &inLeft, &outp, &outLeft);
             done = size_t(outp - out.data());
             if (r != size_t(-1)) {
                 if (flushing)

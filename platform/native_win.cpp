@@ -88,12 +88,9 @@ QStringList 程序参数(int argc, char *argv[])
 std::span<const 错误说明> 写入错误说明()
 {
     static constexpr 错误说明 常见[] = {
-        {ERROR_DISK_FULL, u"写入出错，磁盘可能已满"},
-        {ERROR_HANDLE_DISK_FULL, u"写入出错，磁盘可能已满"},
-        {ERROR_PATH_NOT_FOUND, u"路径中的文件夹不存在"},
-        {ERROR_SHARING_VIOLATION, u"文件正被另一个程序使用"},
-        {ERROR_WRITE_PROTECT, u"磁盘有写保护"},
-        {ERROR_FILENAME_EXCED_RANGE, u"文件名太长"},
+        {ERROR_DISK_FULL, u"写入出错，磁盘可能已满"},    {ERROR_HANDLE_DISK_FULL, u"写入出错，磁盘可能已满"},
+        {ERROR_PATH_NOT_FOUND, u"路径中的文件夹不存在"}, {ERROR_SHARING_VIOLATION, u"文件正被另一个程序使用"},
+        {ERROR_WRITE_PROTECT, u"磁盘有写保护"},          {ERROR_FILENAME_EXCED_RANGE, u"文件名太长"},
     };
     return 常见;
 }

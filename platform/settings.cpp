@@ -96,8 +96,8 @@ QByteArray INI值(const QString &值)
     for (const QChar c : std::as_const(value)) {
         const char16_t u = c.unicode();
         const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-        const bool hex = u != '\t' && u != '\n' && u != '\r'
-                         && (c.category() == QChar::Other_Control || (afterHex && hexDigit));
+        const bool hex =
+            u != '\t' && u != '\n' && u != '\r' && (c.category() == QChar::Other_Control || (afterHex && hexDigit));
         if (u == '"' || u == '\\')
             quoted += QLatin1Char('\\') + c;
         else if (u == '\t')
@@ -188,7 +188,7 @@ QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QS
         return -1;
     };
     QList<bool> written(键值.size(), false);
-    bool inGeneral = true; // the lines before any section are [General]'s
+    bool inGeneral = true;   // the lines before any section are [General]'s
     qsizetype insertAt = -1; // after the last key of [General], or its header
     for (qsizetype n = 0; n < lines.size(); ++n) {
         QByteArray &line = lines[n].内容;
@@ -255,8 +255,8 @@ void 保存设置(const QList<std::pair<QString, QString>> &键值)
     if (QFileInfo::exists(path)) {
         text = 读取文件(path, 设置文件上限 + 1); // a pipe or a device is refused here
         if (text.size() > 设置文件上限)
-            throw morvane::Failure(QStringLiteral("无法保存设置：%1 超过 1 MiB，不像设置文件")
-                                       .arg(QDir::toNativeSeparators(path)));
+            throw morvane::Failure(
+                QStringLiteral("无法保存设置：%1 超过 1 MiB，不像设置文件").arg(QDir::toNativeSeparators(path)));
     }
     原子写入(path, 改写设置文本(text, 键值));
 }

@@ -58,7 +58,7 @@ std::optional<指纹> 文件指纹(QFile &file)
         || !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
         return std::nullopt;
     return 指纹{qint64(quint64(info.nFileSizeHigh) << 32 | info.nFileSizeLow), basic.LastWriteTime.QuadPart * 100,
-               basic.ChangeTime.QuadPart * 100, quint64(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+                basic.ChangeTime.QuadPart * 100, quint64(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
 #else
     struct stat st;
     if (::fstat(file.handle(), &st) != 0)
@@ -68,8 +68,8 @@ std::optional<指纹> 文件指纹(QFile &file)
 #else
     const timespec m = st.st_mtim, c = st.st_ctim;
 #endif
-    return 指纹{qint64(st.st_size), qint64(m.tv_sec) * 1000000000 + m.tv_nsec, qint64(c.tv_sec) * 1000000000 + c.tv_nsec,
-               quint64(st.st_ino)};
+    return 指纹{qint64(st.st_size), qint64(m.tv_sec) * 1000000000 + m.tv_nsec,
+                qint64(c.tv_sec) * 1000000000 + c.tv_nsec, quint64(st.st_ino)};
 #endif
 }
 
@@ -203,8 +203,9 @@ void 确认可读(const QString &路径, const QString &表, const QStringList &
     const QFileInfo info(路径);
     const QString shown = info.fileName();
     if (!info.isFile()) // neither libmdb nor the check may open a pipe or a device
-        throw Failure((info.exists() ? QStringLiteral("数据库文件 %1 不是普通文件")
-                                     : QStringLiteral("数据库文件 %1 不存在")).arg(shown));
+        throw Failure(
+            (info.exists() ? QStringLiteral("数据库文件 %1 不是普通文件") : QStringLiteral("数据库文件 %1 不存在"))
+                .arg(shown));
     QFile file(路径);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("无法读取数据库文件 %1").arg(shown));

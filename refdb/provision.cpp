@@ -16,7 +16,9 @@ using morvane::Failure;
 namespace 数据库准备 {
 
 const 库 城市代码库{QStringLiteral("城市代码.mdb"), QStringLiteral("城市代码表"), {QStringLiteral("城市")}};
-const 库 名言库{QStringLiteral("名言警句.mdb"), QStringLiteral("名言表"), {QStringLiteral("序号"), QStringLiteral("名言")}};
+const 库 名言库{QStringLiteral("名言警句.mdb"),
+                QStringLiteral("名言表"),
+                {QStringLiteral("序号"), QStringLiteral("名言")}};
 
 namespace {
 
@@ -39,8 +41,8 @@ void 清除残留(const QString &文件路径)
     const QFileInfo prefix(临时文件前缀(文件路径));
     const QDir folder = prefix.absoluteDir();
     const QDateTime now = QDateTime::currentDateTime();
-    const QFileInfoList found = folder.entryInfoList({prefix.fileName() + QStringLiteral("??????")},
-                                                     QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList found =
+        folder.entryInfoList({prefix.fileName() + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &file : found) {
         if (file.lastModified().secsTo(now) > 残留秒数)
             QFile::remove(file.filePath());

@@ -16,9 +16,9 @@ namespace 数据库准备 {
 
 struct 库
 {
-    QString 文件名;  // 名言警句.mdb
-    QString 表;      // 名言表
-    QStringList 列;  // columns the program reads
+    QString 文件名; // 名言警句.mdb
+    QString 表;     // 名言表
+    QStringList 列; // columns the program reads
 };
 
 extern const 库 城市代码库;

@@ -10,7 +10,7 @@ namespace 生成早报 {
 // What the window shows at the moment of a click; the report reads nothing else.
 struct 早报内容
 {
-    QString 日期;   // today in the user's short date format
+    QString 日期; // today in the user's short date format
     QString 城市;
     QString 天气;
     QString 平均气温;
@@ -43,9 +43,9 @@ QStringList 链接早报行(const 早报内容 &内容);
 // 链接早报HTML as HTML; neither reads the other.
 struct 链接标题
 {
-    int 编号;      // 1, 2, ... without gaps
-    QString 链接;  // as the report writes it into the href (percent-encoded)
-    QString 标题;  // the caption on one line, not yet escaped
+    int 编号;     // 1, 2, ... without gaps
+    QString 链接; // as the report writes it into the href (percent-encoded)
+    QString 标题; // the caption on one line, not yet escaped
 };
 struct 链接早报
 {

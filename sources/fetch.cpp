@@ -220,8 +220,7 @@ bool 完整应答(const QNetworkReply &reply, int status)
         return false;
     const int error = reply.error();
     const bool transport = (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError)
-                           || error == QNetworkReply::ProtocolUnknownError
-                           || error == QNetworkReply::ProtocolFailure;
+                           || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
     return !transport;
 }
 
@@ -285,7 +284,8 @@ void 先行请求::中止()
     m_已中止 = true;
     if (m_客户端线程) {
         客户端 *client = m_客户端;
-        QMetaObject::invokeMethod(m_客户端线程, [client] { client->中止(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_客户端线程, [client] { client->中止(); }, Qt::QueuedConnection);
     }
     if (m_等待)
         QMetaObject::invokeMethod(m_等待, &QEventLoop::quit, Qt::QueuedConnection);

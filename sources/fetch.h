@@ -35,8 +35,8 @@ namespace 页面获取 {
 
 struct 应答
 {
-    int 状态码 = 0;   // the HTTP status, e.g. 200 or 404
-    QByteArray 正文;  // the whole body, whatever the status
+    int 状态码 = 0;  // the HTTP status, e.g. 200 or 404
+    QByteArray 正文; // the whole body, whatever the status
 };
 
 struct 请求
@@ -51,9 +51,9 @@ struct 请求
 
 struct 选项
 {
-    int 超时秒数 = 60;   // the limit of a whole request, from connecting to the
-                         // body's last byte; 0: none
-    QString ca_file;     // extra trusted CA certificates (PEM); empty: none
+    int 超时秒数 = 60; // the limit of a whole request, from connecting to the
+                       // body's last byte; 0: none
+    QString ca_file;   // extra trusted CA certificates (PEM); empty: none
 };
 
 // The most a ca_file may hold; anything bigger is not a list of CAs.
@@ -102,9 +102,9 @@ private:
     bool m_已取 = false;
     应答 m_应答;
     std::exception_ptr m_失败;
-    客户端 *m_客户端 = nullptr;    // the worker's, while it runs
+    客户端 *m_客户端 = nullptr;      // the worker's, while it runs
     QObject *m_客户端线程 = nullptr; // an object of the worker's thread, meanwhile
-    QEventLoop *m_等待 = nullptr;   // the taker's, while it waits
+    QEventLoop *m_等待 = nullptr;    // the taker's, while it waits
 };
 
 // The network access of a run: one manager, so connections and TLS sessions
@@ -141,7 +141,7 @@ private:
     等待钩子 m_等待;
     bool m_已中止 = false;
     QPointer<QNetworkReply> m_当前; // the request being waited for
-    先行请求 *m_当前先行 = nullptr;  // or the one issued ahead
+    先行请求 *m_当前先行 = nullptr; // or the one issued ahead
 };
 
 } // namespace 页面获取

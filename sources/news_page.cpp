@@ -19,7 +19,7 @@ constexpr auto 链接键 = u"\"url\"";
 constexpr qsizetype 链接跳过 = 7; // "url":"  to the link's first character
 constexpr auto 链接终点 = u"html";
 constexpr qsizetype 链接回退 = -4; // html belongs to the link
-constexpr QChar 值终点 = u'"';    // closes the url's value
+constexpr QChar 值终点 = u'"';     // closes the url's value
 } // namespace
 
 QUrl 新闻地址(const QString &主机)

@@ -21,8 +21,8 @@ QUrl 新闻地址(const QString &主机);
 
 struct 标题结果
 {
-    QStringList 标题;    // the first up to ten headlines, in page order
-    bool 完整 = true;    // false: a headline had no "priority" after it, the scan stopped there
+    QStringList 标题;      // the first up to ten headlines, in page order
+    bool 完整 = true;      // false: a headline had no "priority" after it, the scan stopped there
     bool 读到末尾 = false; // see 链接结果
 };
 

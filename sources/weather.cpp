@@ -24,29 +24,21 @@ enum class 起点 {
 struct 切项
 {
     起点 类;
-    const char16_t *名;   // key or index name, without quotes; unused for 上行详情
-    const char16_t *终;   // end marker key, without quotes
-    qsizetype 回退;       // 2: ", before a key; 4: "},{ or "}], after a detail
+    const char16_t *名; // key or index name, without quotes; unused for 上行详情
+    const char16_t *终; // end marker key, without quotes
+    qsizetype 回退;     // 2: ", before a key; 4: "},{ or "}], after a detail
 };
 
 // In scan order; 按序字段 maps the same order to the fields.
 constexpr 切项 表[项数] = {
-    {起点::键, u"weather", u"temp", 2},
-    {起点::键, u"winddirect", u"windpower", 2},
-    {起点::键, u"windspeed", u"winddirect", 2},
-    {起点::键, u"windpower", u"updatetime", 2},
-    {起点::键, u"temp", u"temphigh", 2},
-    {起点::键, u"temphigh", u"templow", 2},
-    {起点::键, u"templow", u"img", 2},
-    {起点::键, u"ivalue", u"detail", 2},
-    {起点::键, u"detail", u"iname", 4},
-    {起点::名称, u"运动指数", u"detail", 2},
-    {起点::上行详情, nullptr, u"iname", 4},
-    {起点::名称, u"紫外线指数", u"detail", 2},
-    {起点::上行详情, nullptr, u"iname", 4},
-    {起点::名称, u"感冒指数", u"detail", 2},
-    {起点::上行详情, nullptr, u"iname", 4},
-    {起点::名称, u"穿衣指数", u"detail", 2},
+    {起点::键, u"weather", u"temp", 2},         {起点::键, u"winddirect", u"windpower", 2},
+    {起点::键, u"windspeed", u"winddirect", 2}, {起点::键, u"windpower", u"updatetime", 2},
+    {起点::键, u"temp", u"temphigh", 2},        {起点::键, u"temphigh", u"templow", 2},
+    {起点::键, u"templow", u"img", 2},          {起点::键, u"ivalue", u"detail", 2},
+    {起点::键, u"detail", u"iname", 4},         {起点::名称, u"运动指数", u"detail", 2},
+    {起点::上行详情, nullptr, u"iname", 4},     {起点::名称, u"紫外线指数", u"detail", 2},
+    {起点::上行详情, nullptr, u"iname", 4},     {起点::名称, u"感冒指数", u"detail", 2},
+    {起点::上行详情, nullptr, u"iname", 4},     {起点::名称, u"穿衣指数", u"detail", 2},
     {起点::上行详情, nullptr, u"aqi", 4},
 };
 
@@ -123,9 +115,9 @@ QUrl 天气地址(const QUrl &服务地址, const QString &城市编码, const Q
 std::optional<QString> &按序字段(天气字段 &f, int 序号)
 {
     std::optional<QString> *const 表[项数] = {
-        &f.weather, &f.winddirect, &f.windspeed, &f.windpower, &f.temp, &f.temphigh, &f.templow,
-        &f.空调指数.ivalue, &f.空调指数.detail, &f.运动指数.ivalue, &f.运动指数.detail,
-        &f.紫外线指数.ivalue, &f.紫外线指数.detail, &f.感冒指数.ivalue, &f.感冒指数.detail,
+        &f.weather,         &f.winddirect,        &f.windspeed,         &f.windpower,       &f.temp,
+        &f.temphigh,        &f.templow,           &f.空调指数.ivalue,   &f.空调指数.detail, &f.运动指数.ivalue,
+        &f.运动指数.detail, &f.紫外线指数.ivalue, &f.紫外线指数.detail, &f.感冒指数.ivalue, &f.感冒指数.detail,
         &f.穿衣指数.ivalue, &f.穿衣指数.detail,
     };
     if (序号 < 0 || 序号 >= 项数)
@@ -161,8 +153,10 @@ std::optional<天气字段> 按结构读取(QStringView 页面)
     f.updatetime = 文字(result.value(u"updatetime"));
     const QJsonArray index = result.value(u"index").toArray();
     f.空调指数 = 指数项(index.at(0));
-    const std::pair<指数 *, QStringView> named[] = {
-        {&f.运动指数, u"运动指数"}, {&f.紫外线指数, u"紫外线指数"}, {&f.感冒指数, u"感冒指数"}, {&f.穿衣指数, u"穿衣指数"}};
+    const std::pair<指数 *, QStringView> named[] = {{&f.运动指数, u"运动指数"},
+                                                    {&f.紫外线指数, u"紫外线指数"},
+                                                    {&f.感冒指数, u"感冒指数"},
+                                                    {&f.穿衣指数, u"穿衣指数"}};
     for (const auto &[entry, name] : named) {
         const auto found = std::find_if(index.begin(), index.end(), [name = name](const QJsonValue &v) {
             return v.toObject().value(u"iname").toString() == name;

@@ -59,8 +59,8 @@ struct 天气字段
 struct 扫描结果
 {
     天气字段 字段;
-    int 已取项数 = 0;              // cuts that succeeded, in scan order
-    std::optional<QString> 失败;   // why the scan stopped before the seventeenth cut
+    int 已取项数 = 0;            // cuts that succeeded, in scan order
+    std::optional<QString> 失败; // why the scan stopped before the seventeenth cut
     bool 完整() const { return !失败; }
 };
 

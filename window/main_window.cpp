@@ -155,7 +155,8 @@ QFont 主窗口::标准字体()
         };
         const 候选 candidates[] = {
             {{QStringLiteral("SimSun"), QStringLiteral("宋体")}, false},
-            {{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("文泉驿微米黑"), QStringLiteral("文泉驛微米黑")}, true},
+            {{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("文泉驿微米黑"), QStringLiteral("文泉驛微米黑")},
+             true},
             {{QStringLiteral("Noto Sans CJK SC")}, false},
             {{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑")}, false},
         };
@@ -232,9 +233,8 @@ QFont 主窗口::标准字体()
     连接(ui->更新, &主窗口::更新_Click);
     连接(ui->打赏, &主窗口::打赏_Click);
     void (主窗口::*const 新闻处理[早报状态::新闻条数])() = {
-        &主窗口::新闻1_Click, &主窗口::新闻2_Click, &主窗口::新闻3_Click, &主窗口::新闻4_Click,
-        &主窗口::新闻5_Click, &主窗口::新闻6_Click, &主窗口::新闻7_Click, &主窗口::新闻8_Click,
-        &主窗口::新闻9_Click, &主窗口::新闻10_Click,
+        &主窗口::新闻1_Click, &主窗口::新闻2_Click, &主窗口::新闻3_Click, &主窗口::新闻4_Click, &主窗口::新闻5_Click,
+        &主窗口::新闻6_Click, &主窗口::新闻7_Click, &主窗口::新闻8_Click, &主窗口::新闻9_Click, &主窗口::新闻10_Click,
     };
     for (size_t i = 0; i < m_新闻.size(); ++i)
         连接(m_新闻[i], 新闻处理[i]);
@@ -360,15 +360,18 @@ void 主窗口::Form_Load(const std::optional<QString> &本次城市, std::optio
     late.setSingleShot(true);
     connect(&late, &QTimer::timeout, this, [this] { 先行显示(); });
     late.start(先行显示毫秒);
-    运行启动(m_早报, 环境(), 本次城市, [this, &late](启动步 step, bool result) {
-        if (step == 启动步::获取链接)
-            late.stop(); // the page is in, or has failed
-        if (step == 启动步::获取标题)
-            m_进行中.clear();
-        呈现();
-        if (step == 启动步::获取标题 && result)
-            显示();
-    }, std::move(page));
+    运行启动(
+        m_早报, 环境(), 本次城市,
+        [this, &late](启动步 step, bool result) {
+            if (step == 启动步::获取链接)
+                late.stop(); // the page is in, or has failed
+            if (step == 启动步::获取标题)
+                m_进行中.clear();
+            呈现();
+            if (step == 启动步::获取标题 && result)
+                显示();
+        },
+        std::move(page));
     m_进行中.clear();
     // Not taken (the start was called off first): it ends now.
     if (ahead)
@@ -520,8 +523,7 @@ void 主窗口::准备城市补全()
     ui->城市s->setCompleter(completer);
     // Read when the user starts typing: the start has put the table in place
     // by then, and it costs the start nothing.
-    ui->城市s->installEventFilter(
-        new 首次输入([names] { names->setStringList(城市编码::城市名称()); }, ui->城市s));
+    ui->城市s->installEventFilter(new 首次输入([names] { names->setStringList(城市编码::城市名称()); }, ui->城市s));
 }
 
 void 主窗口::打开新闻(int 编号)
@@ -530,16 +532,46 @@ void 主窗口::打开新闻(int 编号)
     打开链接(m_早报.新闻链接(编号 - 1));
 }
 
-void 主窗口::新闻1_Click() { 打开新闻(1); }
-void 主窗口::新闻2_Click() { 打开新闻(2); }
-void 主窗口::新闻3_Click() { 打开新闻(3); }
-void 主窗口::新闻4_Click() { 打开新闻(4); }
-void 主窗口::新闻5_Click() { 打开新闻(5); }
-void 主窗口::新闻6_Click() { 打开新闻(6); }
-void 主窗口::新闻7_Click() { 打开新闻(7); }
-void 主窗口::新闻8_Click() { 打开新闻(8); }
-void 主窗口::新闻9_Click() { 打开新闻(9); }
-void 主窗口::新闻10_Click() { 打开新闻(10); }
+void 主窗口::新闻1_Click()
+{
+    打开新闻(1);
+}
+void 主窗口::新闻2_Click()
+{
+    打开新闻(2);
+}
+void 主窗口::新闻3_Click()
+{
+    打开新闻(3);
+}
+void 主窗口::新闻4_Click()
+{
+    打开新闻(4);
+}
+void 主窗口::新闻5_Click()
+{
+    打开新闻(5);
+}
+void 主窗口::新闻6_Click()
+{
+    打开新闻(6);
+}
+void 主窗口::新闻7_Click()
+{
+    打开新闻(7);
+}
+void 主窗口::新闻8_Click()
+{
+    打开新闻(8);
+}
+void 主窗口::新闻9_Click()
+{
+    打开新闻(9);
+}
+void 主窗口::新闻10_Click()
+{
+    打开新闻(10);
+}
 
 void 主窗口::显示()
 {

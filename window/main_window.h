@@ -137,7 +137,7 @@ private:
     bool m_shownOnce = false;
     QPointer<QWidget> m_赞赏;
     std::unique_ptr<QObject> m_输入挡板; // on the application while a request waits
-    int m_动作中 = 0; // the start or a handler is running (they may nest)
-    QString m_进行中; // first in the status line while the start waits for the news
+    int m_动作中 = 0;                    // the start or a handler is running (they may nest)
+    QString m_进行中;                    // first in the status line while the start waits for the news
     bool m_退出 = false;
 };

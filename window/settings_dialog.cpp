@@ -41,12 +41,17 @@ QList<设置项> 设置项表()
     return {
         {QStringLiteral("news_host"), QStringLiteral("新闻来源"), 种类::主机, QStringLiteral("未设置：不取新闻")},
         {QStringLiteral("weather_host"), QStringLiteral("天气来源"), 种类::主机, QStringLiteral("未设置：不取天气")},
-        {QStringLiteral("files_host"), QStringLiteral("数据库来源"), 种类::主机, QStringLiteral("未设置：用程序自带的数据库")},
-        {QStringLiteral("weather_appkey"), QStringLiteral("天气密钥"), 种类::密钥, QStringLiteral("未设置：用内置的密钥")},
-        {QStringLiteral("ca_file"), QStringLiteral("CA 证书文件"), 种类::文件, QStringLiteral("未设置：只信任系统的证书")},
-        {QStringLiteral("timeout_s"), QStringLiteral("请求时限（秒）"), 种类::整数, QString::number(平台::默认超时秒数), 1, 86400},
+        {QStringLiteral("files_host"), QStringLiteral("数据库来源"), 种类::主机,
+         QStringLiteral("未设置：用程序自带的数据库")},
+        {QStringLiteral("weather_appkey"), QStringLiteral("天气密钥"), 种类::密钥,
+         QStringLiteral("未设置：用内置的密钥")},
+        {QStringLiteral("ca_file"), QStringLiteral("CA 证书文件"), 种类::文件,
+         QStringLiteral("未设置：只信任系统的证书")},
+        {QStringLiteral("timeout_s"), QStringLiteral("请求时限（秒）"), 种类::整数, QString::number(平台::默认超时秒数),
+         1, 86400},
         {QStringLiteral("report_viewer"), QStringLiteral("打开早报的程序"), 种类::文本, 平台::本机::默认查看器()},
-        {QStringLiteral("cache_days"), QStringLiteral("旧天气保留（天）"), 种类::整数, QString::number(平台::默认保留天数), 0, 3650},
+        {QStringLiteral("cache_days"), QStringLiteral("旧天气保留（天）"), 种类::整数,
+         QString::number(平台::默认保留天数), 0, 3650},
     };
 }
 
@@ -129,16 +134,16 @@ struct 设置窗口::字段
             edit->setEchoMode(QLineEdit::Password);
             auto *show = new QCheckBox(QStringLiteral("显示"));
             show->setObjectName(item.键 + QStringLiteral("_显示"));
-            connect(show, &QCheckBox::toggled, edit, [edit](bool on) {
-                edit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
-            });
+            connect(show, &QCheckBox::toggled, edit,
+                    [edit](bool on) { edit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
             line->addWidget(show);
         } else if (item.类 == 种类::文件) {
             auto *pick = new QPushButton(QStringLiteral("选择…"));
             pick->setObjectName(item.键 + QStringLiteral("_选择"));
             pick->setAutoDefault(false);
             connect(pick, &QPushButton::clicked, this, [this, edit] {
-                const QString start = edit->text().isEmpty() ? QDir::homePath() : QFileInfo(edit->text()).absolutePath();
+                const QString start =
+                    edit->text().isEmpty() ? QDir::homePath() : QFileInfo(edit->text()).absolutePath();
                 const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择 CA 证书文件"), start,
                                                                   QStringLiteral("证书 (*.pem *.crt);;所有文件 (*)"));
                 if (!file.isEmpty())

@@ -13,7 +13,7 @@ std::shared_ptr<页面获取::先行请求> 后台预热(const 平台::设置 &�
     if (!设定.news_host.isEmpty()) {
         try {
             news = std::make_shared<页面获取::先行请求>(获取新闻::新闻请求(设定.news_host),
-                                                     页面获取::选项{设定.timeout_s, 设定.ca_file});
+                                                        页面获取::选项{设定.timeout_s, 设定.ca_file});
         } catch (const morvane::Failure &) {
             // the start's own request fails the same way and says so
         }

@@ -141,8 +141,8 @@ int main(int argc, char *argv[])
     const 结果 quiet = 中位结果(program, runs);
 
     out << "report run (--report plain), median of " << runs << " runs, timeout_s=" << 时限秒 << '\n';
-    out << "  trickling news page:   " << QString::number(trickle.秒, 'f', 2) << " s   silent news host: "
-        << QString::number(quiet.秒, 'f', 2) << " s\n";
+    out << "  trickling news page:   " << QString::number(trickle.秒, 'f', 2)
+        << " s   silent news host: " << QString::number(quiet.秒, 'f', 2) << " s\n";
     out << "  peak memory, endless news page: " << QString::number(endless.峰值MB, 'f', 1)
         << " MB   gzip bomb: " << QString::number(bomb.峰值MB, 'f', 1)
         << " MB   demo sources: " << QString::number(normal.峰值MB, 'f', 1) << " MB\n";
@@ -152,8 +152,7 @@ int main(int argc, char *argv[])
            QStringLiteral("≤ timeout_s + 2 s"));
     表格行(QStringLiteral("report run peak memory, endless news page, median of %1").arg(runs), endless.峰值MB,
            normal.峰值MB, QStringLiteral("MB"), QStringLiteral("the same, demo sources"), QStringLiteral("< 300 MB"));
-    表格行(QStringLiteral("report run peak memory, 1 GiB gzip bomb as news page, median of %1").arg(runs),
-           bomb.峰值MB, normal.峰值MB, QStringLiteral("MB"), QStringLiteral("the same, demo sources"),
-           QStringLiteral("< 300 MB"));
+    表格行(QStringLiteral("report run peak memory, 1 GiB gzip bomb as news page, median of %1").arg(runs), bomb.峰值MB,
+           normal.峰值MB, QStringLiteral("MB"), QStringLiteral("the same, demo sources"), QStringLiteral("< 300 MB"));
     return 0;
 }

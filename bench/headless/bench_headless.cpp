@@ -68,7 +68,7 @@ struct 程序
 };
 
 // Each round runs every program once, starting with another each time.
-template <size_t N>
+template<size_t N>
 void 轮流(std::array<程序 *, N> programs, int rounds, const std::function<void(size_t)> &before = {})
 {
     for (程序 *p : programs)
@@ -96,9 +96,9 @@ void 写名言库(const QString &path, int n, const QString &folder)
     for (int i = 1; i <= n; ++i)
         f.write(QByteArray::number(i) + "\t第" + QByteArray::number(i) + text);
     f.close();
-    运行子进程(MORVANE_MDBWRITE, {"--table", QStringLiteral("名言表").toUtf8(), "--column",
-                                  QStringLiteral("序号:long").toUtf8(), "--column", QStringLiteral("名言:text").toUtf8(),
-                                  path.toLocal8Bit(), tsv.toLocal8Bit()});
+    运行子进程(MORVANE_MDBWRITE,
+               {"--table", QStringLiteral("名言表").toUtf8(), "--column", QStringLiteral("序号:long").toUtf8(),
+                "--column", QStringLiteral("名言:text").toUtf8(), path.toLocal8Bit(), tsv.toLocal8Bit()});
     QFile::remove(tsv);
 }
 
@@ -190,7 +190,10 @@ int main(int argc, char *argv[])
 
     out << "headless report, median of " << runs << " rounds (ms; peak resident MB)\n";
     out << qSetFieldWidth(22) << Qt::left << "sayings" << qSetFieldWidth(16) << Qt::right << "--report links"
-        << "pipeline" << "floor" << "/pipeline" << "/floor" << qSetFieldWidth(0) << '\n';
+        << "pipeline"
+        << "floor"
+        << "/pipeline"
+        << "/floor" << qSetFieldWidth(0) << '\n';
     struct 行
     {
         int 行数;
@@ -208,7 +211,8 @@ int main(int argc, char *argv[])
         if (!made.open(QIODevice::ReadOnly) || !made.readAll().contains("\"weather\""))
             qFatal("the pipeline did not get the weather");
         轮流<3>({&report, &pipeline, &floor}, runs);
-        const 行 r{n, 中位(report.结果们, &结果::毫秒), 中位(pipeline.结果们, &结果::毫秒), 中位(floor.结果们, &结果::毫秒)};
+        const 行 r{n, 中位(report.结果们, &结果::毫秒), 中位(pipeline.结果们, &结果::毫秒),
+                   中位(floor.结果们, &结果::毫秒)};
         rows.push_back(r);
         out << qSetFieldWidth(22) << Qt::left << QString::number(n) << qSetFieldWidth(16) << Qt::right
             << 数(r.我们) + QStringLiteral("; ") + 数(中位(report.结果们, &结果::峰值MB))
@@ -237,21 +241,22 @@ int main(int argc, char *argv[])
     轮流<4>({&withPage[0], &withPage[1], &withPage[2], &withPage[3]}, runs,
             [&](size_t which) { 替换文件(pages[qsizetype(which)], served); });
     const double demoPeak = 中位(withPage[0].结果们, &结果::峰值MB);
-    out << "\nreport peak resident memory by news page, median of " << runs << " rounds: demo page "
-        << 数(demoPeak) << " MB";
+    out << "\nreport peak resident memory by news page, median of " << runs << " rounds: demo page " << 数(demoPeak)
+        << " MB";
     for (size_t i = 0; i < sizes.size(); ++i)
         out << "; " << sizes[i] << " MB page " << 数(中位(withPage[i + 1].结果们, &结果::峰值MB)) << " MB";
     out << '\n';
     out.flush();
 
     for (const 行 &r : rows)
-        表格行(QStringLiteral("`--report links`, sayings table of %L1 rows, median of %2").arg(r.行数).arg(runs), r.我们,
-               r.管道, QStringLiteral("ms"),
+        表格行(QStringLiteral("`--report links`, sayings table of %L1 rows, median of %2").arg(r.行数).arg(runs),
+               r.我们, r.管道, QStringLiteral("ms"),
                QStringLiteral("shell pipeline: curl the news page and the weather, mdb-export | grep the city code, "
                               "mdb-export | shuf -n1 the saying"),
                r.行数 == 542 ? QStringLiteral("≤ 0.6×") : QString());
-    表格行(QStringLiteral("`--report links`, sayings table of 542 rows, median of %1").arg(runs), rows[0].我们, rows[0].底,
-           QStringLiteral("ms"), QStringLiteral("our floor: the start's steps and the report on a QCoreApplication"),
+    表格行(QStringLiteral("`--report links`, sayings table of 542 rows, median of %1").arg(runs), rows[0].我们,
+           rows[0].底, QStringLiteral("ms"),
+           QStringLiteral("our floor: the start's steps and the report on a QCoreApplication"),
            QStringLiteral("≤ 1.1×"));
     for (size_t i = 0; i < sizes.size(); ++i)
         表格行(QStringLiteral("`--report` peak memory over the demo page's, %1 MB news page, median of %2")

@@ -60,9 +60,9 @@ int main()
 {
     QTextStream out(stdout);
     const jetwriter::TableSpec shape{QStringLiteral("名言表"),
-                                    {{QStringLiteral("序号"), jetwriter::ColumnType::Long, false},
-                                     {QStringLiteral("名言"), jetwriter::ColumnType::Text, false},
-                                     {QStringLiteral("代码"), jetwriter::ColumnType::Text, false}}};
+                                     {{QStringLiteral("序号"), jetwriter::ColumnType::Long, false},
+                                      {QStringLiteral("名言"), jetwriter::ColumnType::Text, false},
+                                      {QStringLiteral("代码"), jetwriter::ColumnType::Text, false}}};
     const QByteArray tsv = makeTsv();
     const QDateTime created = QDateTime::currentDateTime();
 
@@ -91,12 +91,10 @@ int main()
             }
     });
     QByteArray copy;
-    const double copyBaseline = best([&] {
-        copy = QByteArray(image.constData(), image.size());
-    });
+    const double copyBaseline = best([&] { copy = QByteArray(image.constData(), image.size()); });
 
-    out << "Jet writer, " << kRows << " rows (long + 2 texts), input " << tsv.size() << " bytes, output " << image.size()
-        << " bytes, best of " << kRuns << "\n";
+    out << "Jet writer, " << kRows << " rows (long + 2 texts), input " << tsv.size() << " bytes, output "
+        << image.size() << " bytes, best of " << kRuns << "\n";
     report(out, "parse TSV (input MB/s)", parse, tsv.size());
     report(out, "  baseline: UTF-8 decode + split", decodeBaseline, tsv.size());
     report(out, "build pages (output MB/s)", build, image.size());

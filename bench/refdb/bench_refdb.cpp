@@ -57,9 +57,8 @@ QString 引号(const QString &s)
 
 void 行(const QString &what, double ours, double baseline)
 {
-    out << qSetFieldWidth(44) << Qt::left << what << qSetFieldWidth(12) << Qt::right
-        << QString::number(ours, 'f', 3) << QString::number(baseline, 'f', 3)
-        << QString::number(ours / baseline, 'f', 3) << qSetFieldWidth(0) << '\n';
+    out << qSetFieldWidth(44) << Qt::left << what << qSetFieldWidth(12) << Qt::right << QString::number(ours, 'f', 3)
+        << QString::number(baseline, 'f', 3) << QString::number(ours / baseline, 'f', 3) << qSetFieldWidth(0) << '\n';
 }
 
 } // namespace
@@ -76,7 +75,8 @@ int main(int argc, char *argv[])
 
     out << "what (median ms per call)" << Qt::endl;
     out << qSetFieldWidth(44) << Qt::left << "" << qSetFieldWidth(12) << Qt::right << "ours"
-        << "baseline" << "ratio" << qSetFieldWidth(0) << '\n';
+        << "baseline"
+        << "ratio" << qSetFieldWidth(0) << '\n';
 
     QElapsedTimer first;
     first.start();
@@ -86,7 +86,8 @@ int main(int argc, char *argv[])
     const double lookup = 中位数(runs, [] { 城市编码::查询城市编码(QStringLiteral("龙岗"), {}); });
     const double lookupLast = 中位数(runs, [] { 城市编码::查询城市编码(QStringLiteral("忻城"), {}); });
     const QString exportCities = QStringLiteral("mdb-export %1 城市代码表 | grep ").arg(引号(cities));
-    const double grepCities = 中位数(std::max(5, runs / 5), [&] { 外部(exportCities + QStringLiteral("'^\"龙岗\"'")); });
+    const double grepCities =
+        中位数(std::max(5, runs / 5), [&] { 外部(exportCities + QStringLiteral("'^\"龙岗\"'")); });
     行(QStringLiteral("city lookup, 3203 rows (龙岗)"), lookup, grepCities);
     表格行(QStringLiteral("city lookup per call, 3,203 rows"), lookup, grepCities, QStringLiteral("ms"),
            QStringLiteral("mdb-export | grep"));
@@ -97,7 +98,7 @@ int main(int argc, char *argv[])
     jetwriter::Table t;
     t.shape.name = QStringLiteral("名言表");
     t.shape.columns = {{QStringLiteral("序号"), jetwriter::ColumnType::Long, false},
-                      {QStringLiteral("名言"), jetwriter::ColumnType::Text, false}};
+                       {QStringLiteral("名言"), jetwriter::ColumnType::Text, false}};
     for (int i = 1; i <= 100000; ++i)
         t.rows.push_back({jetwriter::Value(qint32(i)),
                           jetwriter::Value(QStringLiteral("第%1条：千里之行，始于足下。——老子").arg(i))});
@@ -105,9 +106,8 @@ int main(int argc, char *argv[])
     jetwriter::writeDatabaseFile(sayings, jetwriter::buildDatabase(t, QDateTime::currentDateTime()));
     获取一言::抽取(1, {}); // checks the file once
     const double draw = 中位数(std::max(5, runs / 5), [] { 获取一言::抽取(获取一言::抽取数字(), {}); });
-    const double grepSayings = 中位数(5, [&] {
-        外部(QStringLiteral("mdb-export %1 名言表 | grep '^54321,'").arg(引号(sayings)));
-    });
+    const double grepSayings =
+        中位数(5, [&] { 外部(QStringLiteral("mdb-export %1 名言表 | grep '^54321,'").arg(引号(sayings))); });
     行(QStringLiteral("saying draw, 100,000 rows"), draw, grepSayings);
     out.flush();
     表格行(QStringLiteral("saying draw per call, 100,000 rows"), draw, grepSayings, QStringLiteral("ms"),

@@ -20,9 +20,11 @@ namespace {
 
 QString page(qsizetype filler)
 {
-    QString text = QStringLiteral("artiList({\"pad\":\"") + QString(filler, QChar(u'新')) + QStringLiteral("\",\"list\":[");
+    QString text =
+        QStringLiteral("artiList({\"pad\":\"") + QString(filler, QChar(u'新')) + QStringLiteral("\",\"list\":[");
     for (int i = 1; i <= 10; ++i)
-        text += QStringLiteral("{\"title\":\"第%1条新闻\",\"priority\":80,\"url\":\"https://n.example/%1.html\"},").arg(i);
+        text +=
+            QStringLiteral("{\"title\":\"第%1条新闻\",\"priority\":80,\"url\":\"https://n.example/%1.html\"},").arg(i);
     return text + QStringLiteral("]})");
 }
 
@@ -30,10 +32,13 @@ QString page(qsizetype filler)
 QString weatherPage(qsizetype filler)
 {
     QString text = QStringLiteral("{\"pad\":\"") + QString(filler, QChar(u'云')) + QStringLiteral("\",\"result\":{");
-    text += QStringLiteral("\"weather\":\"多云\",\"temp\":\"24\",\"temphigh\":\"27\",\"templow\":\"19\",\"img\":\"1\",");
-    text += QStringLiteral("\"windspeed\":\"3.2\",\"winddirect\":\"东南风\",\"windpower\":\"2级\",\"updatetime\":\"t\",\"index\":[");
+    text +=
+        QStringLiteral("\"weather\":\"多云\",\"temp\":\"24\",\"temphigh\":\"27\",\"templow\":\"19\",\"img\":\"1\",");
+    text += QStringLiteral(
+        "\"windspeed\":\"3.2\",\"winddirect\":\"东南风\",\"windpower\":\"2级\",\"updatetime\":\"t\",\"index\":[");
     for (const char16_t *name : {u"空调指数", u"运动指数", u"紫外线指数", u"感冒指数", u"洗车指数", u"穿衣指数"})
-        text += QStringLiteral("{\"iname\":\"%1\",\"ivalue\":\"较适宜\",\"detail\":\"建议。\"},").arg(QStringView(name));
+        text +=
+            QStringLiteral("{\"iname\":\"%1\",\"ivalue\":\"较适宜\",\"detail\":\"建议。\"},").arg(QStringView(name));
     text.chop(1);
     return text + QStringLiteral("],\"aqi\":{}}}");
 }
@@ -63,9 +68,8 @@ int main(int argc, char *argv[])
 
         const double decode = best([&] { sink = 格式转换::字节转字符串(bytes).size(); });
         const double decodeBase = best([&] { sink = QString::fromUtf8(bytes).size(); });
-        const double scans = best([&] {
-            sink = 新闻页::标题扫描(text).标题.size() + 新闻页::链接扫描(text).链接.size();
-        });
+        const double scans =
+            best([&] { sink = 新闻页::标题扫描(text).标题.size() + 新闻页::链接扫描(text).链接.size(); });
         const double scanBase = best([&] { sink = text.indexOf(u"\"title\""); });
 
         if (chars == 1024 * 1024) {
@@ -82,9 +86,7 @@ int main(int argc, char *argv[])
     for (const qsizetype chars : {qsizetype(32 * 1024), qsizetype(1024 * 1024), qsizetype(16 * 1024 * 1024)}) {
         const QString text = weatherPage(chars);
         volatile qsizetype sink = 0;
-        const double scan = best([&] {
-            sink = sink + 天气页::扫描(text).已取项数;
-        });
+        const double scan = best([&] { sink = sink + 天气页::扫描(text).已取项数; });
         const double base = best([&] { sink = text.indexOf(u"\"weather\""); });
         if (chars == 1024 * 1024)
             表格行(QStringLiteral("weather scan (17 cuts), 1 MB answer"), scan, base, QStringLiteral("ms"),

@@ -34,12 +34,12 @@ QTextStream out(stdout);
 
 struct 结果
 {
-    double 首帧毫秒 = 0;   // start to the first image sent to the X server
-    double 首帧MB = 0;     // resident memory at that moment
-    double 绘制毫秒 = 0;   // start to the window's first Paint event
-    double 结束毫秒 = 0;   // start to the end (the start is over, idle)
+    double 首帧毫秒 = 0; // start to the first image sent to the X server
+    double 首帧MB = 0;   // resident memory at that moment
+    double 绘制毫秒 = 0; // start to the window's first Paint event
+    double 结束毫秒 = 0; // start to the end (the start is over, idle)
     double 峰值MB = 0;
-    QString 调用;          // which call sent the first image
+    QString 调用; // which call sent the first image
 };
 
 struct 程序
@@ -139,8 +139,10 @@ int main(int argc, char *argv[])
 
     out << "start-up, median of " << runs << " rounds (display " << qEnvironmentVariable("DISPLAY")
         << ", first image by " << ours.结果们.front().调用 << ")\n";
-    out << qSetFieldWidth(40) << Qt::left << "" << qSetFieldWidth(10) << Qt::right << "morvane" << "floor"
-        << "bare" << "/floor" << qSetFieldWidth(0) << "   goal\n";
+    out << qSetFieldWidth(40) << Qt::left << "" << qSetFieldWidth(10) << Qt::right << "morvane"
+        << "floor"
+        << "bare"
+        << "/floor" << qSetFieldWidth(0) << "   goal\n";
     const auto line = [&](const char *what, double 结果::*field, const char *goal) {
         out << qSetFieldWidth(40) << Qt::left << what << qSetFieldWidth(10) << Qt::right;
         const double a = 中位(programs[0].结果们, field), b = 中位(programs[1].结果们, field);

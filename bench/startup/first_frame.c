@@ -17,7 +17,8 @@
 #include <unistd.h>
 
 typedef struct xcb_connection_t xcb_connection_t;
-typedef struct {
+typedef struct
+{
     unsigned int sequence;
 } xcb_void_cookie_t;
 
@@ -49,8 +50,7 @@ static void seen(const char *call, unsigned width, unsigned height, unsigned dep
     FILE *out = file ? fopen(file, "w") : NULL;
     if (!out)
         return;
-    fprintf(out, "%lld %ld %s %ux%u\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec, rss, call, width,
-            height);
+    fprintf(out, "%lld %ld %s %ux%u\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec, rss, call, width, height);
     fclose(out);
 }
 

@@ -156,7 +156,8 @@ private slots:
         QTest::addColumn<QString>("stderrPattern");
 
         const QString none = QStringLiteral("^$");
-        const QString version = QStringLiteral("^Morvane %1\n$").arg(QRegularExpression::escape(QStringLiteral(MORVANE_VERSION)));
+        const QString version =
+            QStringLiteral("^Morvane %1\n$").arg(QRegularExpression::escape(QStringLiteral(MORVANE_VERSION)));
         const QString help = QStringLiteral("--report <variant>");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << help << none;
         QTest::newRow("-h") << QStringList{"-h"} << 0 << help << none;
@@ -164,13 +165,14 @@ private slots:
         QTest::newRow("--version") << QStringList{"--version"} << 0 << version << none;
         QTest::newRow("-v") << QStringList{"-v"} << 0 << version << none;
 
-        QTest::newRow("report without variant") << QStringList{"--report"} << 2 << none << "Missing value after '--report'";
+        QTest::newRow("report without variant")
+            << QStringList{"--report"} << 2 << none << "Missing value after '--report'";
         QTest::newRow("unknown variant") << QStringList{"--report", "html"} << 2 << none << "variant 'html'";
         QTest::newRow("variant in capitals") << QStringList{"--report", "Plain"} << 2 << none << "variant 'Plain'";
         QTest::newRow("variant twice") << QStringList{"--report", "plain", "--report", "links"} << 2 << none
                                        << "'--report' is given more than once";
-        QTest::newRow("out without value") << QStringList{"--report", "plain", "--out"} << 2 << none
-                                           << "Missing value after '--out'";
+        QTest::newRow("out without value")
+            << QStringList{"--report", "plain", "--out"} << 2 << none << "Missing value after '--out'";
         QTest::newRow("empty out") << QStringList{"--report", "plain", "--out", ""} << 2 << none
                                    << "'--out' needs a file name";
         QTest::newRow("empty city") << QStringList{"--report", "links", "--city", ""} << 2 << none
@@ -178,8 +180,8 @@ private slots:
         QTest::newRow("out without report") << QStringList{"--out", "r.txt"} << 2 << none << "only go with '--report'";
         QTest::newRow("city without report") << QStringList{"--city", "南山"} << 2 << none << "only go with '--report'";
         QTest::newRow("strict without report") << QStringList{"--strict"} << 2 << none << "only go with '--report'";
-        QTest::newRow("help names --strict and exit code 3") << QStringList{"--help"} << 0
-                                                               << "3 with --strict(.|\n)*  --strict " << none;
+        QTest::newRow("help names --strict and exit code 3")
+            << QStringList{"--help"} << 0 << "3 with --strict(.|\n)*  --strict " << none;
         QTest::newRow("misspelt option") << QStringList{"--reprot", "plain"} << 2 << none << "Unknown option 'reprot'";
         QTest::newRow("stray argument") << QStringList{"--report", "plain", "today"} << 2 << none
                                         << "Unexpected argument 'today'";
@@ -230,7 +232,9 @@ private slots:
             task.城市 = city;
         QStringList said;
         早报状态 state;
-        QCOMPARE(命令行::运行早报(task, [&](const QString &line) { said << line; }, &state), 命令行::成功);
+        QCOMPARE(命令行::运行早报(
+                     task, [&](const QString &line) { said << line; }, &state),
+                 命令行::成功);
         QVERIFY2(都是警告(said), qPrintable(said.join(u'\n')));
         // no window was built
         QCOMPARE(QApplication::topLevelWidgets().size(), 0);
@@ -254,21 +258,25 @@ private slots:
     void reportRun_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QString>("out");  // relative to the case's folder; empty: the data folder's report
-        QTest::addColumn<QString>("city"); // in the report
+        QTest::addColumn<QString>("out");     // relative to the case's folder; empty: the data folder's report
+        QTest::addColumn<QString>("city");    // in the report
         QTest::addColumn<QString>("weather"); // the demo answer for that city
         QTest::addColumn<QString>("headline1");
 
         const QString title = 首条演示标题();
-        QTest::newRow("plain, to the data folder")
-            << QStringList{"--report", "plain"} << QString() << "龙岗" << "多云" << "1:" + title;
+        QTest::newRow("plain, to the data folder") << QStringList{"--report", "plain"} << QString() << "龙岗"
+                                                   << "多云"
+                                                   << "1:" + title;
         QTest::newRow("links, to a new folder")
-            << QStringList{"--report", "links", "--out", "新/早报.txt"} << "新/早报.txt" << "龙岗" << "多云"
+            << QStringList{"--report", "links", "--out", "新/早报.txt"} << "新/早报.txt"
+            << "龙岗"
+            << "多云"
             << "\">" + title + "</a>";
         // the weather is that of the city given
-        QTest::newRow("city given")
-            << QStringList{"--city", "杭州", "--report", "plain", "--out", "r.txt"} << "r.txt" << "杭州" << "小雨"
-            << "1:" + title;
+        QTest::newRow("city given") << QStringList{"--city", "杭州", "--report", "plain", "--out", "r.txt"} << "r.txt"
+                                    << "杭州"
+                                    << "小雨"
+                                    << "1:" + title;
     }
     void reportRun()
     {
@@ -297,8 +305,8 @@ private slots:
     void cityAsUsuallyWritten()
     {
         const 运行结果 r = 运行({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--city"),
-                                QStringLiteral("北京市"), QStringLiteral("--out"), QStringLiteral("r.txt")},
-                               m_dir->path());
+                                 QStringLiteral("北京市"), QStringLiteral("--out"), QStringLiteral("r.txt")},
+                                m_dir->path());
         QCOMPARE(r.退出码, 0);
         QVERIFY2(r.错误.isEmpty(), r.错误.constData());
         QVERIFY2(m_server->最后查询(QStringLiteral("/jisuapi/weather")).contains(u"citycode=101010100&"),
@@ -313,9 +321,9 @@ private slots:
         QProcessEnvironment env = 调度环境();
         env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
         const 运行结果 r = 测试::运行程序(QStringLiteral(MORVANE_PROGRAM),
-                                        {QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"),
-                                         QStringLiteral("r.txt")},
-                                        m_dir->path(), env);
+                                          {QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"),
+                                           QStringLiteral("r.txt")},
+                                          m_dir->path(), env);
         QCOMPARE(r.退出码, 0);
         QVERIFY2(r.错误.contains("file=libQt6Core.so"), "the loader's list is not there to check");
         for (const char *library : {"libQt6Gui.so", "libQt6Widgets.so", MORVANE_WINDOW_FILE})
@@ -352,16 +360,18 @@ private slots:
         QVERIFY(window.输出.isEmpty());
         const QStringList lines = window.错误行();
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].startsWith(u"morvane: the window cannot start: ") && lines[0].contains(u"" MORVANE_WINDOW_FILE),
+        QVERIFY2(lines[0].startsWith(u"morvane: the window cannot start: ")
+                     && lines[0].contains(u"" MORVANE_WINDOW_FILE),
                  qPrintable(lines[0]));
         if (beside == QLatin1String("text"))
             QVERIFY2(lines[0].contains(library), qPrintable(lines[0]));
         else
             QVERIFY2(lines[0].contains(u"missing"), qPrintable(lines[0]));
 
-        const 运行结果 report = 测试::运行程序(program, {QStringLiteral("--report"), QStringLiteral("plain"),
-                                                       QStringLiteral("--out"), QStringLiteral("r.txt")},
-                                              m_dir->path(), 调度环境());
+        const 运行结果 report = 测试::运行程序(program,
+                                               {QStringLiteral("--report"), QStringLiteral("plain"),
+                                                QStringLiteral("--out"), QStringLiteral("r.txt")},
+                                               m_dir->path(), 调度环境());
         QCOMPARE(report.退出码, 0);
         QVERIFY2(都是警告(report.错误行()), report.错误.constData());
         QCOMPARE(早报行(m_dir->filePath(QStringLiteral("r.txt"))).size(), 20);
@@ -412,8 +422,8 @@ private slots:
         QVERIFY(videos > 0);
 
         const 运行结果 r = 运行({QStringLiteral("--city"), QStringLiteral("杭州"), QStringLiteral("--report"),
-                                QStringLiteral("links"), QStringLiteral("--out"), QStringLiteral("r.txt")},
-                               m_dir->path());
+                                 QStringLiteral("links"), QStringLiteral("--out"), QStringLiteral("r.txt")},
+                                m_dir->path());
         QCOMPARE(r.退出码, 0);
         QVERIFY2(都是警告(r.错误行()), r.错误.constData());
         const QStringList lines = 早报行(m_dir->filePath(QStringLiteral("r.txt")));
@@ -432,17 +442,20 @@ private slots:
         测试::清空数据文件夹(); // no settings: no news source
         const 运行结果 r = 运行({QStringLiteral("--report"), QStringLiteral("links")});
         QCOMPARE(r.退出码, 0);
-        QVERIFY2(r.错误行().contains(QStringLiteral("morvane: warning: ") + 测试::未设置来源(QStringLiteral("新闻"))), r.错误.constData());
+        QVERIFY2(r.错误行().contains(QStringLiteral("morvane: warning: ") + 测试::未设置来源(QStringLiteral("新闻"))),
+                 r.错误.constData());
         QVERIFY(都是警告(r.错误行()));
         QCOMPARE(早报行(生成早报::早报路径()).size(), 20);
     }
 
     void reportThatCannotBeWritten_data()
     {
-        QTest::addColumn<QString>("out"); // in the case's folder; empty: the data folder's report
+        QTest::addColumn<QString>("out");     // in the case's folder; empty: the data folder's report
         QTest::addColumn<QString>("blocker"); // made first: "folder" at out, or "file" at its folder
-        QTest::newRow("--out is a folder") << "r" << "folder";
-        QTest::newRow("--out inside a file") << "f/r.txt" << "file";
+        QTest::newRow("--out is a folder") << "r"
+                                           << "folder";
+        QTest::newRow("--out inside a file") << "f/r.txt"
+                                             << "file";
         QTest::newRow("report file is a folder") << QString() << "folder";
     }
     void reportThatCannotBeWritten()
@@ -494,10 +507,13 @@ private slots:
             QTest::addRow("名言警句.mdb, %s", made) << "名言警句.mdb" << m << 0 << sayings;
             QTest::addRow("城市代码.mdb, %s", made) << "城市代码.mdb" << m << 0 << cities;
         }
-        const QString report = QStringLiteral("morvane: report not written: 无法写入 %1：这不是普通文件（设备、管道或套接字），不会替换它")
-                                   .arg(生成早报::早报路径());
-        QTest::newRow("早报.txt, pipe") << "早报.txt" << "pipe" << 1 << report;
-        QTest::newRow("早报.txt, device") << "早报.txt" << "device" << 1 << report;
+        const QString report =
+            QStringLiteral("morvane: report not written: 无法写入 %1：这不是普通文件（设备、管道或套接字），不会替换它")
+                .arg(生成早报::早报路径());
+        QTest::newRow("早报.txt, pipe") << "早报.txt"
+                                        << "pipe" << 1 << report;
+        QTest::newRow("早报.txt, device") << "早报.txt"
+                                          << "device" << 1 << report;
     }
     void specialFilesInTheDataFolder()
     {
@@ -532,14 +548,23 @@ private slots:
         QTest::addColumn<QString>("out");  // relative to the case's folder, or absolute
         QTest::addColumn<QString>("reason");
         const QString special = QStringLiteral("这不是普通文件（设备、管道或套接字），不会替换它");
-        QTest::newRow("pipe") << "pipe" << "target" << special;
-        QTest::newRow("device") << "device" << "target" << special;
-        QTest::newRow("socket") << "socket" << "target" << special;
-        QTest::newRow("link to a pipe") << "link to a pipe" << "target" << special;
+        QTest::newRow("pipe") << "pipe"
+                              << "target" << special;
+        QTest::newRow("device") << "device"
+                                << "target" << special;
+        QTest::newRow("socket") << "socket"
+                                << "target" << special;
+        QTest::newRow("link to a pipe") << "link to a pipe"
+                                        << "target" << special;
         // a pipe of the shell, as `| gzip` gives
-        QTest::newRow("/dev/stdout on a pipe") << "" << "/dev/stdout" << special;
-        QTest::newRow("name ends in a separator") << "" << "d1/" << "路径的最后一段是文件夹，缺少文件名";
-        QTest::newRow("missing folder before ..") << "" << "d1/../r.txt" << "路径中的文件夹不存在";
+        QTest::newRow("/dev/stdout on a pipe") << ""
+                                               << "/dev/stdout" << special;
+        QTest::newRow("name ends in a separator") << ""
+                                                  << "d1/"
+                                                  << "路径的最后一段是文件夹，缺少文件名";
+        QTest::newRow("missing folder before ..") << ""
+                                                  << "d1/../r.txt"
+                                                  << "路径中的文件夹不存在";
     }
     void outThatIsNotAFile()
     {
@@ -558,15 +583,18 @@ private slots:
         } else if (!made.isEmpty() && made != u"device") {
             QVERIFY(测试::造特殊文件(path, made));
         }
-        const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList before =
+            QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         const QString kind = 测试::文件种类(path);
 
-        const 运行结果 r = 有限运行({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"), path});
+        const 运行结果 r =
+            有限运行({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"), path});
         QCOMPARE(r.退出码, 1);
         QCOMPARE(非警告(r.错误行()),
                  QStringList{QStringLiteral("morvane: report not written: 无法写入 %1：%2").arg(path, reason)});
         QCOMPARE(测试::文件种类(path), kind);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 before);
         QVERIFY(!QFile::exists(生成早报::早报路径()));
     }
 
@@ -588,8 +616,9 @@ private slots:
     // "-" is standard output: the report's bytes go there, no file is made.
     void outDashIsStandardOutput()
     {
-        const 运行结果 r = 运行({QStringLiteral("--report"), QStringLiteral("links"), QStringLiteral("--out"), QStringLiteral("-")},
-                                m_dir->path());
+        const 运行结果 r =
+            运行({QStringLiteral("--report"), QStringLiteral("links"), QStringLiteral("--out"), QStringLiteral("-")},
+                 m_dir->path());
         QCOMPARE(r.退出码, 0);
         QVERIFY2(都是警告(r.错误行()), r.错误.constData());
         QVERIFY(r.输出.endsWith("\r\n"));
@@ -625,15 +654,16 @@ private slots:
             args << QStringLiteral("--out") << out;
         // The pipe's reading end is closed before the program starts, which
         // gets the signal a shell leaves as it is.
-        const 运行结果 r = 测试::运行程序(QStringLiteral(MORVANE_PROGRAM), args, m_dir->path(), 调度环境(), 30000, [fd] {
-            int ends[2];
-            if (::pipe(ends) == 0) {
-                ::close(ends[0]);
-                ::dup2(ends[1], fd);
-                ::close(ends[1]);
-            }
-            std::signal(SIGPIPE, SIG_DFL);
-        });
+        const 运行结果 r =
+            测试::运行程序(QStringLiteral(MORVANE_PROGRAM), args, m_dir->path(), 调度环境(), 30000, [fd] {
+                int ends[2];
+                if (::pipe(ends) == 0) {
+                    ::close(ends[0]);
+                    ::dup2(ends[1], fd);
+                    ::close(ends[1]);
+                }
+                std::signal(SIGPIPE, SIG_DFL);
+            });
         QCOMPARE(r.退出码, exitCode);
         if (exitCode == 0) {
             QCOMPARE(早报行(生成早报::早报路径()).size(), 20);
@@ -672,8 +702,9 @@ private slots:
         QProcessEnvironment env = 调度环境();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.GB18030"));
         env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.GB18030"));
-        const 运行结果 r = 测试::运行程序(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command, QStringLiteral(MORVANE_PROGRAM)},
-                                          m_dir->path(), env);
+        const 运行结果 r =
+            测试::运行程序(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command, QStringLiteral(MORVANE_PROGRAM)},
+                           m_dir->path(), env);
         QCOMPARE(r.退出码, 0);
         const QString err = gb.解码(r.错误);
         QVERIFY2(!err.contains(QChar::ReplacementCharacter), qPrintable(err));
@@ -691,10 +722,12 @@ private slots:
         QVERIFY(测试::读取(m_dir->filePath(out)).endsWith("\r\n"));
         const QStringList lines = gb.解码(测试::读取(m_dir->filePath(out))).chopped(2).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 20);
-        QCOMPARE(lines[1], check == u"city" ? QStringLiteral("北京天气: 晴") : QStringLiteral("龙岗天气: ")
-                                                                            + (check == u"warnings" ? QString() : QStringLiteral("多云")));
+        QCOMPARE(lines[1], check == u"city" ? QStringLiteral("北京天气: 晴")
+                                            : QStringLiteral("龙岗天气: ")
+                                                  + (check == u"warnings" ? QString() : QStringLiteral("多云")));
         if (check == u"warnings")
-            QVERIFY2(errLines.contains(QStringLiteral("morvane: warning: ") + 测试::未设置来源(QStringLiteral("新闻"))), qPrintable(err));
+            QVERIFY2(errLines.contains(QStringLiteral("morvane: warning: ") + 测试::未设置来源(QStringLiteral("新闻"))),
+                     qPrintable(err));
     }
 
     // --strict: the exit code says whether every source was fresh; the
@@ -707,7 +740,8 @@ private slots:
         const QStringList strict{"--report", "plain", "--strict", "--out", "r.txt"};
         QTest::newRow("every source fresh") << strict << true << 0;
         QTest::newRow("news not set") << strict << false << 3;
-        QTest::newRow("news not set, without --strict") << QStringList{"--report", "plain", "--out", "r.txt"} << false << 0;
+        QTest::newRow("news not set, without --strict")
+            << QStringList{"--report", "plain", "--out", "r.txt"} << false << 0;
         QTest::newRow("a city without weather") << strict + QStringList{"--city", "火星城"} << true << 3;
         QTest::newRow("not written") << QStringList{"--report", "plain", "--strict", "--out", "."} << false << 1;
     }
@@ -772,7 +806,8 @@ private slots:
         } else {
             // 龙岗's weather is kept, and never shown under 北京
             QCOMPARE(after[1], city + QStringLiteral("天气: "));
-            QCOMPARE(after.mid(2, 4), (QStringList{"平均气温:  最低:  最高:", "紫外线指数: ", "感冒指数: ", "穿衣指数: "}));
+            QCOMPARE(after.mid(2, 4),
+                     (QStringList{"平均气温:  最低:  最高:", "紫外线指数: ", "感冒指数: ", "穿衣指数: "}));
             QCOMPARE(warnings[1], QStringLiteral("morvane: warning: 天气请求失败：连接中断"));
         }
     }
@@ -781,8 +816,9 @@ private slots:
     // read it, the downloaded databases as well as the report.
     void filesTheRunMakesFollowTheUmask()
     {
-        const 运行结果 r = 测试::运行程序(QStringLiteral(MORVANE_PROGRAM), {QStringLiteral("--report"), QStringLiteral("plain")},
-                                          m_dir->path(), 调度环境(), 60000, [] { ::umask(027); });
+        const 运行结果 r =
+            测试::运行程序(QStringLiteral(MORVANE_PROGRAM), {QStringLiteral("--report"), QStringLiteral("plain")},
+                           m_dir->path(), 调度环境(), 60000, [] { ::umask(027); });
         QCOMPARE(r.退出码, 0);
         QCOMPARE(m_server->次数(QStringLiteral("/dorn/城市代码.mdb")), 1);
         for (const char *name : {"城市.txt", "早报.txt", "名言警句.mdb", "城市代码.mdb", "上次数据.json"}) {

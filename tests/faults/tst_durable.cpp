@@ -143,13 +143,15 @@ private slots:
         const QString trace = dir.filePath(QStringLiteral("trace"));
         const QString city = 生成城市::城市文件路径();
         const 测试::运行结果 run = 测试::运行程序(
-            strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"),
-                     QStringLiteral("4096"), QStringLiteral("-o"), trace, QStringLiteral("-e"),
-                     QStringLiteral("trace=openat,?open,?creat,write,writev,pwrite64,fsync,fdatasync,linkat,?rename,"
-                                    "renameat,?renameat2"),
-                     QStringLiteral("-e"), QStringLiteral("signal=none"), QStringLiteral(MORVANE_DURABLE_WRITE), report});
+            strace,
+            {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"),
+             QStringLiteral("4096"), QStringLiteral("-o"), trace, QStringLiteral("-e"),
+             QStringLiteral("trace=openat,?open,?creat,write,writev,pwrite64,fsync,fdatasync,linkat,?rename,"
+                            "renameat,?renameat2"),
+             QStringLiteral("-e"), QStringLiteral("signal=none"), QStringLiteral(MORVANE_DURABLE_WRITE), report});
         if (run.退出码 != 0 && run.错误.contains("ptrace"))
-            QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + QString::fromLocal8Bit(run.错误.trimmed())));
+            QSKIP(
+                qPrintable(QStringLiteral("strace cannot trace here: ") + QString::fromLocal8Bit(run.错误.trimmed())));
         QVERIFY2(run.退出码 == 0, run.错误.constData());
         QCOMPARE(平台::代码页::系统().解码(测试::读取(city)), QStringLiteral("城市2\r\n"));
         QVERIFY(平台::代码页::系统().解码(测试::读取(report)).contains(QStringLiteral("\r\n1:标题2\r\n")));
@@ -161,7 +163,8 @@ private slots:
             // a new file, then a replaced one
             QVERIFY2(events.size() >= 2, qPrintable(path + QStringLiteral(": named %1 times").arg(events.size())));
             for (qsizetype i = 0; i < events.size(); ++i)
-                QVERIFY2(events[i], qPrintable(path + QStringLiteral(": naming %1 before its content was synced").arg(i + 1)));
+                QVERIFY2(events[i],
+                         qPrintable(path + QStringLiteral(": naming %1 before its content was synced").arg(i + 1)));
         }
     }
 };

@@ -123,7 +123,6 @@ enum class 去向 { 此处运行, 已结束 };
     return 去向::已结束;
 }
 
-
 QByteArray 城市行(const QString &城市)
 {
     return 平台::代码页::系统().编码(城市 + QStringLiteral("\r\n")).字节;
@@ -157,10 +156,7 @@ class FileFaultsTest : public QObject
     QString m_viewerLog;
 
 private slots:
-    void initTestCase()
-    {
-        m_viewerLog = 测试::安装假查看器();
-    }
+    void initTestCase() { m_viewerLog = 测试::安装假查看器(); }
 
     void init()
     {
@@ -221,7 +217,7 @@ private slots:
             // the bundled copies, put there by the start
             after.removeOne(QStringLiteral("名言警句.mdb"));
             after.removeOne(QStringLiteral("城市代码.mdb"));
-            after.removeOne(QStringLiteral(".数据库检查")); // and the kept verdicts of their checks
+            after.removeOne(QStringLiteral(".数据库检查"));   // and the kept verdicts of their checks
             after.removeOne(QStringLiteral("上次数据.json")); // and the saying of the start, kept
         }
         QCOMPARE(after, before);
@@ -234,7 +230,7 @@ private slots:
     // the last stderr line says why and names the file, the old one is whole.
     void reportRunCannotWrite_data()
     {
-        QTest::addColumn<bool>("dataFolder"); // the report of the data folder, else --out elsewhere
+        QTest::addColumn<bool>("dataFolder");     // the report of the data folder, else --out elsewhere
         QTest::addColumn<bool>("folderReadOnly"); // else the old file is read-only
         QTest::newRow("read-only data folder") << true << true;
         QTest::newRow("read-only report file") << true << false;
@@ -249,8 +245,7 @@ private slots:
             return;
 
         QTemporaryDir elsewhere;
-        const QString target =
-            dataFolder ? 生成早报::早报路径() : elsewhere.filePath(QStringLiteral("今天.txt"));
+        const QString target = dataFolder ? 生成早报::早报路径() : elsewhere.filePath(QStringLiteral("今天.txt"));
         测试::写入(target, "the old report\r\n");
         测试::写入(平台::设置::文件路径(), "[General]\n");
         // a first start writes the city file before the report: not in a read-only data folder
@@ -266,7 +261,8 @@ private slots:
         const 测试::运行结果 r = 运行程序(args);
         QCOMPARE(r.退出码, 1);
         QVERIFY(!r.错误行().isEmpty());
-        QVERIFY2(r.错误行().last().startsWith(QStringLiteral("morvane: report not written: 无法写入 ") + target + u'：'),
+        QVERIFY2(r.错误行().last().startsWith(QStringLiteral("morvane: report not written: 无法写入 ") + target
+                                              + u'：'),
                  qPrintable(r.错误行().join(u'\n')));
         QCOMPARE(测试::读取(target), QByteArray("the old report\r\n"));
         QStringList after = 文件夹内容(folder);
@@ -274,7 +270,7 @@ private slots:
             // the bundled copies, put there by the start
             after.removeOne(QStringLiteral("名言警句.mdb"));
             after.removeOne(QStringLiteral("城市代码.mdb"));
-            after.removeOne(QStringLiteral(".数据库检查")); // and the kept verdicts of their checks
+            after.removeOne(QStringLiteral(".数据库检查"));   // and the kept verdicts of their checks
             after.removeOne(QStringLiteral("上次数据.json")); // and the saying of the start, kept
         }
         QCOMPARE(after, before);
@@ -292,8 +288,9 @@ private slots:
         QTest::newRow("read-only") << QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"")
                                    << QStringLiteral("文件系统是只读的") << QStringList{"今天.txt"};
         // 64 KiB, filled to the last byte after the old report
-        QTest::newRow("full") << QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && printf 'the old report\\r\\n' > "
-                                                "\"$1/今天.txt\" && { cat /dev/zero > \"$1/fill\" 2>/dev/null; true; }")
+        QTest::newRow("full") << QStringLiteral(
+            "mount -t tmpfs -o size=64k tmpfs \"$1\" && printf 'the old report\\r\\n' > "
+            "\"$1/今天.txt\" && { cat /dev/zero > \"$1/fill\" 2>/dev/null; true; }")
                               << QStringLiteral("写入出错，磁盘可能已满") << QStringList{"fill", "今天.txt"};
     }
     void reportRunOnAFileSystemThatRefuses()
@@ -315,8 +312,10 @@ private slots:
         if (geteuid() != 0)
             args.prepend(QStringLiteral("--map-root-user"));
         args << QStringLiteral("/bin/sh") << QStringLiteral("-c")
-             << QStringLiteral("{ %1; } || exit 77; dir=$1; shift; \"$@\"; rc=$?; echo '--- left'; cat \"$dir/今天.txt\"; "
-                               "ls -A \"$dir\"; exit $rc").arg(mount)
+             << QStringLiteral(
+                    "{ %1; } || exit 77; dir=$1; shift; \"$@\"; rc=$?; echo '--- left'; cat \"$dir/今天.txt\"; "
+                    "ls -A \"$dir\"; exit $rc")
+                    .arg(mount)
              << QStringLiteral("sh") << dir.path() << QStringLiteral(MORVANE_PROGRAM) << QStringLiteral("--report")
              << QStringLiteral("plain") << QStringLiteral("--out") << target;
         QProcess p;
@@ -329,7 +328,8 @@ private slots:
         const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.last(), QStringLiteral("morvane: report not written: 无法写入 %1：%2").arg(target, reason));
         const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        QCOMPARE(out.section(QStringLiteral("--- left\n"), 1), QStringLiteral("the old report\r\n") + left.join(u'\n') + u'\n');
+        QCOMPARE(out.section(QStringLiteral("--- left\n"), 1),
+                 QStringLiteral("the old report\r\n") + left.join(u'\n') + u'\n');
     }
 
     // On Linux a lock is advice between programs that ask for it; the report
@@ -365,7 +365,8 @@ private slots:
             QCOMPARE(::fcntl(fd, F_SETLK, &whole), 0);
         }
 
-        const 测试::运行结果 r = 运行程序({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"), target});
+        const 测试::运行结果 r =
+            运行程序({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"), target});
         QCOMPARE(r.退出码, 0);
         QVERIFY2(完整早报(测试::读取(target)), 测试::读取(target).constData());
         QVERIFY(held.seek(0));

@@ -120,8 +120,9 @@ private slots:
         // every other line is the same
         const auto sameReport = [&](const QByteArray &bytes) {
             QStringList lines = 平台::代码页::系统().解码(bytes).split(QStringLiteral("\r\n"));
-            return lines.size() == 21 && lines[0].endsWith(QStringLiteral(" 早报")) && lines.mid(1, 18) == full.mid(1, 18)
-                   && lines[19].startsWith(QStringLiteral("    ")) && lines[19].size() > 4 && lines[20].isEmpty();
+            return lines.size() == 21 && lines[0].endsWith(QStringLiteral(" 早报"))
+                   && lines.mid(1, 18) == full.mid(1, 18) && lines[19].startsWith(QStringLiteral("    "))
+                   && lines[19].size() > 4 && lines[20].isEmpty();
         };
         测试::写入(report, "the old report\r\n");
 
@@ -158,9 +159,10 @@ private slots:
                 QVERIFY2(临时名(name, QStringLiteral("早报.txt")), qPrintable(when + QStringLiteral(": ") + name));
                 reportLeft.insert(name);
             }
-            for (const QString &name : 其余文件(平台::数据文件夹(), {QStringLiteral("设置.ini"), QStringLiteral("城市.txt"),
-                                                                     QStringLiteral("名言警句.mdb"), QStringLiteral("城市代码.mdb"),
-                                                                     检查记录, QStringLiteral("上次数据.json")})) {
+            for (const QString &name :
+                 其余文件(平台::数据文件夹(),
+                          {QStringLiteral("设置.ini"), QStringLiteral("城市.txt"), QStringLiteral("名言警句.mdb"),
+                           QStringLiteral("城市代码.mdb"), 检查记录, QStringLiteral("上次数据.json")})) {
                 QVERIFY2(临时名(name, QStringLiteral(".名言警句.mdb")) || 临时名(name, QStringLiteral(".城市代码.mdb"))
                              || 临时名(name, QStringLiteral("城市.txt")) || 临时名(name, 检查记录)
                              || 临时名(name, QStringLiteral("上次数据.json")),

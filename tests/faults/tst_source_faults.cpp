@@ -158,7 +158,7 @@ struct 故障行
     QByteArray 名;
     QString 来源;
     QString 故障;
-    QStringList 状态;  // the status line's entries
+    QStringList 状态;   // the status line's entries
     QStringList 消息框; // texts of message boxes
 };
 
@@ -175,9 +175,10 @@ QList<故障行> 故障表()
     // tried with it too (an endless body of 64 MiB takes longer than the
     // test's time limit to arrive).
     const QList<std::tuple<QByteArray, QString, bool>> failing{
-        {"stall", timeout, true},      {"silent", timeout, true}, {"trickle", timeout, true},
-        {"cut", cut, true},            {"gzip-cut", cut, true},   {"endless", tooBig, false},
-        {"bomb", tooBig, true},        {"other-cert", QStringLiteral("证书校验失败"), true}};
+        {"stall", timeout, true},   {"silent", timeout, true},
+        {"trickle", timeout, true}, {"cut", cut, true},
+        {"gzip-cut", cut, true},    {"endless", tooBig, false},
+        {"bomb", tooBig, true},     {"other-cert", QStringLiteral("证书校验失败"), true}};
     for (const auto &[fault, why, files] : failing) {
         const QString f = QString::fromLatin1(fault);
         rows.append({"news: " + fault, "news", f, {"新闻请求失败：" + why}, {}});
@@ -185,7 +186,10 @@ QList<故障行> 故障表()
         // without the city database the weather is asked with an empty code,
         // which has no answer
         if (files)
-            rows.append({"files: " + fault, "files", f, {"数据库下载失败：" + why, "每日一言：数据库下载失败：" + why},
+            rows.append({"files: " + fault,
+                         "files",
+                         f,
+                         {"数据库下载失败：" + why, "每日一言：数据库下载失败：" + why},
                          不支持});
     }
     // The page is scanned whatever the status; an error page has no headlines.
@@ -195,10 +199,15 @@ QList<故障行> 故障表()
     // status line says the request failed.
     rows.append({"weather: 500", "weather", "500", {"天气请求失败：服务器回答 500"}, 不支持});
     rows.append({"weather: junk", "weather", "junk", {}, 不支持});
-    rows.append({"files: 500", "files", "500",
-                 {"数据库下载失败：服务器回答 500", "每日一言：数据库下载失败：服务器回答 500"}, 不支持});
+    rows.append({"files: 500",
+                 "files",
+                 "500",
+                 {"数据库下载失败：服务器回答 500", "每日一言：数据库下载失败：服务器回答 500"},
+                 不支持});
     // named by the file's own name, not the one it had while it was checked
-    rows.append({"files: junk", "files", "junk",
+    rows.append({"files: junk",
+                 "files",
+                 "junk",
                  {"数据库文件 城市代码.mdb 不是 Access 数据库", "每日一言：数据库文件 名言警句.mdb 不是 Access 数据库"},
                  不支持});
     return rows;
@@ -257,12 +266,13 @@ public:
             const bool ended = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit;
             return std::pair(ended ? p.exitCode() : -1, QString::fromLatin1(p.readAllStandardOutput()));
         };
-        const auto [found, windows] =
-            run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(进程号)});
+        const auto [found, windows] = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(进程号)});
         const QString window = windows.section(u'\n', 0, 0).trimmed();
         if (found != 0 || window.isEmpty())
             return found == 0 ? 1 : found;
-        if (const int focused = run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).first; focused != 0)
+        if (const int focused = run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).first;
+            focused != 0)
             return focused;
         return run({QStringLiteral("key"), 键}).first;
     }
@@ -293,8 +303,8 @@ private slots:
         QVERIFY2(sources.准备(), qPrintable(sources.错误()));
 
         QStringList shown;
-        const auto oldHandler = 消息框::设置处理器(
-            [&](const QString &, const QString &text, 消息框::图标) { shown << text; });
+        const auto oldHandler =
+            消息框::设置处理器([&](const QString &, const QString &text, 消息框::图标) { shown << text; });
         主窗口 w;
         // The window is on screen before the start (as after "更新"), with a
         // corner that asks to be painted again and again.
@@ -333,10 +343,9 @@ private slots:
         // any half-written file.
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市文件(QStringLiteral("龙岗")));
         // The fresh values kept too.
-        const QStringList expected =
-            source == u"files"
-                ? QStringList{"上次数据.json", "城市.txt", "设置.ini"}
-                : QStringList{".数据库检查", "上次数据.json", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+        const QStringList expected = source == u"files" ? QStringList{"上次数据.json", "城市.txt", "设置.ini"}
+                                                        : QStringList{".数据库检查", "上次数据.json", "名言警句.mdb",
+                                                                      "城市.txt",    "城市代码.mdb",  "设置.ini"};
         QCOMPARE(数据文件夹内容(), expected);
     }
 
@@ -347,7 +356,7 @@ private slots:
         // A few rows of the matrix, each source and each fault at least once;
         // the window's start above runs the same steps.
         故障列({"news: stall", "weather: 500", "files: junk", "news: other-cert", "weather: cut", "files: silent",
-               "news: junk", "news: trickle", "news: endless", "news: bomb", "weather: gzip-cut"});
+                "news: junk", "news: trickle", "news: endless", "news: bomb", "weather: gzip-cut"});
     }
     void reportRunWithAFailingSource()
     {
@@ -364,8 +373,8 @@ private slots:
         QProcess p;
         QElapsedTimer clock;
         clock.start();
-        p.start(QStringLiteral(MORVANE_PROGRAM), {QStringLiteral("--report"), QStringLiteral("links"),
-                                                  QStringLiteral("--out"), report});
+        p.start(QStringLiteral(MORVANE_PROGRAM),
+                {QStringLiteral("--report"), QStringLiteral("links"), QStringLiteral("--out"), report});
         QVERIFY(p.waitForFinished(60000));
         const qint64 took = clock.elapsed();
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
@@ -444,7 +453,7 @@ private slots:
             QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", "城市.txt", "城市代码.mdb", "设置.ini"}));
         } else {
             QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", "上次数据.json", "名言警句.mdb", "城市.txt",
-                                                   "城市代码.mdb", "设置.ini"}));
+                                                    "城市代码.mdb", "设置.ini"}));
         }
     }
 
@@ -490,20 +499,22 @@ private slots:
     // no box comes up, and the program ends (the event loop, when it runs).
     void closingTheWindowWhileARequestWaits_data()
     {
-        QTest::addColumn<QString>("how");     // close, or Ctrl+Q pressed in the window
-        QTest::addColumn<QString>("action");  // start or 更新
-        QTest::addColumn<QString>("waiting"); // the path whose request waits
-        QTest::addColumn<QString>("said");    // among the status line's entries
+        QTest::addColumn<QString>("how");       // close, or Ctrl+Q pressed in the window
+        QTest::addColumn<QString>("action");    // start or 更新
+        QTest::addColumn<QString>("waiting");   // the path whose request waits
+        QTest::addColumn<QString>("said");      // among the status line's entries
         QTest::addColumn<QStringList>("files"); // the data folder afterwards
 
         const QStringList noDatabase{"城市.txt", "设置.ini"};
         // the databases of the start, with the kept verdicts of their checks
         const QStringList all{".数据库检查", "上次数据.json", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
         for (const char *how : {"close", "Ctrl+Q"}) {
-            QTest::addRow("%s: start, news request", how) << how << "start" << 新闻路径 << "新闻请求失败：已取消" << noDatabase;
+            QTest::addRow("%s: start, news request", how)
+                << how << "start" << 新闻路径 << "新闻请求失败：已取消" << noDatabase;
             QTest::addRow("%s: start, database download", how)
                 << how << "start" << 城市库路径 << "天气请求失败：已取消" << noDatabase;
-            QTest::addRow("%s: 更新, weather request", how) << how << "更新" << 天气路径 << "天气请求失败：已取消" << all;
+            QTest::addRow("%s: 更新, weather request", how)
+                << how << "更新" << 天气路径 << "天气请求失败：已取消" << all;
         }
     }
     void closingTheWindowWhileARequestWaits()
@@ -519,8 +530,8 @@ private slots:
         server.写入设置();
         测试::写入设置项(QStringLiteral("timeout_s"), 30);
         QStringList shown;
-        const auto oldHandler = 消息框::设置处理器(
-            [&](const QString &, const QString &text, 消息框::图标) { shown << text; });
+        const auto oldHandler =
+            消息框::设置处理器([&](const QString &, const QString &text, 消息框::图标) { shown << text; });
         主窗口 w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -557,8 +568,9 @@ private slots:
         if (action == u"start") {
             w.Form_Load();
         } else {
-            QTimer::singleShot(0, &w, [&] { QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("更新")),
-                                                              Qt::LeftButton); });
+            QTimer::singleShot(0, &w, [&] {
+                QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("更新")), Qt::LeftButton);
+            });
             giveUp.start(60000);
             QApplication::exec();
         }

@@ -34,9 +34,10 @@ jetwriter::Table sayings(int rows)
 {
     jetwriter::Table t;
     t.shape = {QStringLiteral("名言表"),
-              {{QStringLiteral("序号"), ColumnType::Long, false}, {QStringLiteral("名言"), ColumnType::Text, false}}};
+               {{QStringLiteral("序号"), ColumnType::Long, false}, {QStringLiteral("名言"), ColumnType::Text, false}}};
     const QString texts[] = {QStringLiteral("学而不思则罔，思而不学则殆。"), QStringLiteral("Knowledge is power."),
-                             QString::fromUcs4(U"千里之行\U00020000始于足下"), QStringLiteral("Ā mixed ASCII and 中文")};
+                             QString::fromUcs4(U"千里之行\U00020000始于足下"),
+                             QStringLiteral("Ā mixed ASCII and 中文")};
     for (int i = 1; i <= rows; ++i)
         t.rows.push_back({Value(qint32(i)), Value(texts[i % 4])});
     return t;
@@ -60,10 +61,10 @@ int main(int argc, char *argv[])
 
     jetwriter::Table cities;
     cities.shape = {QStringLiteral("城市代码表"),
-                   {{QStringLiteral("城市"), ColumnType::Text, false},
-                    {QStringLiteral("代码"), ColumnType::Text, false},
-                    {QStringLiteral("地区"), ColumnType::Text, false},
-                    {QStringLiteral("省份"), ColumnType::Text, false}}};
+                    {{QStringLiteral("城市"), ColumnType::Text, false},
+                     {QStringLiteral("代码"), ColumnType::Text, false},
+                     {QStringLiteral("地区"), ColumnType::Text, false},
+                     {QStringLiteral("省份"), ColumnType::Text, false}}};
     cities.rows = {
         {Value(QStringLiteral("北京")), Value(QStringLiteral("101010100")), Value(QStringLiteral("华北")),
          Value(QStringLiteral("北京"))},

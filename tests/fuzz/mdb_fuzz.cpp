@@ -32,8 +32,8 @@ void readTable(const mdb::Database &db, const QString &name)
         for (int c = 0; c < int(columns.size()); ++c) {
             const QVariant v = t.value(c);
             const int type = v.typeId();
-            FUZZ_CHECK(v.isNull() || type == QMetaType::QString || type == QMetaType::Int
-                       || type == QMetaType::Double || type == QMetaType::Bool);
+            FUZZ_CHECK(v.isNull() || type == QMetaType::QString || type == QMetaType::Int || type == QMetaType::Double
+                       || type == QMetaType::Bool);
             if (type == QMetaType::QString)
                 FUZZ_CHECK(v.toString().size() <= 4096);
         }

@@ -32,16 +32,28 @@ namespace {
 
 const QDateTime kCreated(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
 
-ColumnSpec longColumn(const QString &name, bool required = false) { return {name, ColumnType::Long, required}; }
-ColumnSpec textColumn(const QString &name, bool required = false) { return {name, ColumnType::Text, required}; }
+ColumnSpec longColumn(const QString &name, bool required = false)
+{
+    return {name, ColumnType::Long, required};
+}
+ColumnSpec textColumn(const QString &name, bool required = false)
+{
+    return {name, ColumnType::Text, required};
+}
 
 Table makeTable(const QString &name, QList<ColumnSpec> columns, Rows rows)
 {
     return Table{TableSpec{name, std::move(columns)}, std::move(rows)};
 }
 
-Value null() { return std::monostate{}; }
-Value text(const QString &s) { return s; }
+Value null()
+{
+    return std::monostate{};
+}
+Value text(const QString &s)
+{
+    return s;
+}
 
 struct Run
 {
@@ -50,7 +62,8 @@ struct Run
     QByteArray err;
 };
 
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+Run run(const QString &program, const QStringList &args,
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -243,11 +256,13 @@ private:
 
         QTest::newRow("empty table") << makeTable(QStringLiteral("empty"), numberAndText, {}) << 0;
 
-        QTest::newRow("one row") << makeTable(QStringLiteral("one"), numberAndText, {{qint32(1), text(QStringLiteral("one"))}})
+        QTest::newRow("one row") << makeTable(QStringLiteral("one"), numberAndText,
+                                              {{qint32(1), text(QStringLiteral("one"))}})
                                  << 0;
 
         QTest::newRow("Chinese and other text")
-            << makeTable(QStringLiteral("名言表"), {longColumn(QStringLiteral("序号")), textColumn(QStringLiteral("名言"))},
+            << makeTable(QStringLiteral("名言表"),
+                         {longColumn(QStringLiteral("序号")), textColumn(QStringLiteral("名言"))},
                          {
                              {qint32(1), text(QStringLiteral("学而时习之，不亦说乎？——孔子"))},
                              {qint32(2), text(QStringLiteral("他说：“好”"))},
@@ -260,14 +275,13 @@ private:
                          })
             << 0;
 
-        QTest::newRow("characters above U+FFFF")
-            << makeTable(QStringLiteral("astral"), numberAndText,
-                         {
-                             {qint32(1), text(QStringLiteral("𝄞"))},
-                             {qint32(2), text(QStringLiteral("a😀b"))},
-                             {qint32(3), text(QStringLiteral("𠀀𪚥 字"))},
-                         })
-            << 0;
+        QTest::newRow("characters above U+FFFF") << makeTable(QStringLiteral("astral"), numberAndText,
+                                                              {
+                                                                  {qint32(1), text(QStringLiteral("𝄞"))},
+                                                                  {qint32(2), text(QStringLiteral("a😀b"))},
+                                                                  {qint32(3), text(QStringLiteral("𠀀𪚥 字"))},
+                                                              })
+                                                 << 0;
 
         QTest::newRow("255-character texts")
             << makeTable(QStringLiteral("long texts"), numberAndText,
@@ -297,14 +311,13 @@ private:
                          })
             << 0;
 
-        QTest::newRow("leading U+FEFF")
-            << makeTable(QStringLiteral("marks"), numberAndText,
-                         {
-                             {qint32(1), text(QStringLiteral("\uFEFFabc"))},
-                             {qint32(2), text(QStringLiteral("\uFEFF"))},
-                             {qint32(3), text(QStringLiteral("\uFEFF字"))},
-                         })
-            << 0;
+        QTest::newRow("leading U+FEFF") << makeTable(QStringLiteral("marks"), numberAndText,
+                                                     {
+                                                         {qint32(1), text(QStringLiteral("\uFEFFabc"))},
+                                                         {qint32(2), text(QStringLiteral("\uFEFF"))},
+                                                         {qint32(3), text(QStringLiteral("\uFEFF字"))},
+                                                     })
+                                        << 0;
 
         {
             Rows rows;
@@ -359,27 +372,33 @@ private slots:
         QTest::newRow("header only") << header << Rows{};
         QTest::newRow("header without newline") << QByteArray("id\tn\tt\tr") << Rows{};
         QTest::newRow("last line without newline")
-            << header + "1\t2\tx\ty" << Rows{{qint32(1), qint32(2), text(QStringLiteral("x")), text(QStringLiteral("y"))}};
-        QTest::newRow("CRLF line ends")
-            << QByteArray("id\tn\tt\tr\r\n1\t2\tx\ty\r\n")
+            << header + "1\t2\tx\ty"
             << Rows{{qint32(1), qint32(2), text(QStringLiteral("x")), text(QStringLiteral("y"))}};
-        QTest::newRow("byte order mark before the header")
-            << "\xEF\xBB\xBF" + header + "1\t\t\t\n" << Rows{{qint32(1), null(), null(), text(QString())}};
+        QTest::newRow("CRLF line ends") << QByteArray("id\tn\tt\tr\r\n1\t2\tx\ty\r\n")
+                                        << Rows{{qint32(1), qint32(2), text(QStringLiteral("x")),
+                                                 text(QStringLiteral("y"))}};
+        QTest::newRow("byte order mark before the header") << "\xEF\xBB\xBF" + header + "1\t\t\t\n"
+                                                           << Rows{{qint32(1), null(), null(), text(QString())}};
         QTest::newRow("U+FEFF inside a field is kept")
-            << header + "1\t\t\xEF\xBB\xBFx\t\n" << Rows{{qint32(1), null(), text(QStringLiteral("\uFEFFx")), text(QString())}};
+            << header + "1\t\t\xEF\xBB\xBFx\t\n"
+            << Rows{{qint32(1), null(), text(QStringLiteral("\uFEFFx")), text(QString())}};
         QTest::newRow("empty fields: NULL, or empty text where required")
-            << header + "3\t\t\t\n" << Rows{{qint32(3), null(), null(), text(QString())}};
+            << header + "3\t\t\t\n"
+            << Rows{{qint32(3), null(), null(), text(QString())}};
         QTest::newRow("spaces in text are kept")
-            << header + "1\t2\t a b \t \n" << Rows{{qint32(1), qint32(2), text(QStringLiteral(" a b ")), text(QStringLiteral(" "))}};
-        QTest::newRow("leading zeros and minus zero") << header + "007\t-0\tx\ty\n"
-                                                      << Rows{{qint32(7), qint32(0), text(QStringLiteral("x")), text(QStringLiteral("y"))}};
+            << header + "1\t2\t a b \t \n"
+            << Rows{{qint32(1), qint32(2), text(QStringLiteral(" a b ")), text(QStringLiteral(" "))}};
+        QTest::newRow("leading zeros and minus zero")
+            << header + "007\t-0\tx\ty\n"
+            << Rows{{qint32(7), qint32(0), text(QStringLiteral("x")), text(QStringLiteral("y"))}};
         QTest::newRow("long integer extremes")
             << header + "-2147483648\t2147483647\tx\ty\n"
-            << Rows{{qint32(std::numeric_limits<qint32>::min()), qint32(std::numeric_limits<qint32>::max()), text(QStringLiteral("x")),
-                     text(QStringLiteral("y"))}};
+            << Rows{{qint32(std::numeric_limits<qint32>::min()), qint32(std::numeric_limits<qint32>::max()),
+                     text(QStringLiteral("x")), text(QStringLiteral("y"))}};
         QTest::newRow("255 UTF-16 units with a surrogate pair")
             << header + "1\t2\t" + repeated(QStringLiteral("字"), 253).toUtf8() + "\xF0\x9F\x98\x80\ty\n"
-            << Rows{{qint32(1), qint32(2), text(repeated(QStringLiteral("字"), 253) + QStringLiteral("😀")), text(QStringLiteral("y"))}};
+            << Rows{{qint32(1), qint32(2), text(repeated(QStringLiteral("字"), 253) + QStringLiteral("😀")),
+                     text(QStringLiteral("y"))}};
     }
 
     void parsesTsv()
@@ -390,7 +409,8 @@ private slots:
         QCOMPARE(table.rows.size(), expected.size());
         for (std::size_t r = 0; r < expected.size(); ++r)
             for (std::size_t c = 0; c < expected[r].size(); ++c)
-                QVERIFY2(table.rows[r][c] == expected[r][c], qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
+                QVERIFY2(table.rows[r][c] == expected[r][c],
+                         qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
     }
 
     void rejectsBadTsv_data()
@@ -408,20 +428,27 @@ private slots:
         QTest::newRow("too few fields") << header + "1\t2\tx\n" << 2 << "3 fields, expected 4";
         QTest::newRow("too many fields") << header + "1\t2\tx\ty\tz\n" << 2 << "5 fields, expected 4";
         QTest::newRow("blank line between rows") << header + good + "\n" + good << 3 << "1 field, expected 4";
-        QTest::newRow("error on a later line") << header + good + good + good + "1\tabc\tx\ty\n" << 5 << "not a whole number";
-        QTest::newRow("error line with CRLF ends") << QByteArray("id\tn\tt\tr\r\n1\t2\tx\ty\r\n1\tabc\tx\ty\r\n") << 3 << "not a whole number";
+        QTest::newRow("error on a later line") << header + good + good + good + "1\tabc\tx\ty\n"
+                                               << 5 << "not a whole number";
+        QTest::newRow("error line with CRLF ends")
+            << QByteArray("id\tn\tt\tr\r\n1\t2\tx\ty\r\n1\tabc\tx\ty\r\n") << 3 << "not a whole number";
         QTest::newRow("letters in a long column") << header + "1\tabc\tx\ty\n" << 2 << "not a whole number";
         QTest::newRow("decimal point in a long column") << header + "1\t1.5\tx\ty\n" << 2 << "not a whole number";
         QTest::newRow("space before a number") << header + "1\t 7\tx\ty\n" << 2 << "not a whole number";
         QTest::newRow("plus sign") << header + "1\t+7\tx\ty\n" << 2 << "not a whole number";
         QTest::newRow("lone minus sign") << header + "1\t-\tx\ty\n" << 2 << "not a whole number";
-        QTest::newRow("long above the range") << header + "1\t2147483648\tx\ty\n" << 2 << "outside the long integer range";
-        QTest::newRow("long below the range") << header + "1\t-2147483649\tx\ty\n" << 2 << "outside the long integer range";
-        QTest::newRow("twenty digits") << header + "1\t99999999999999999999\tx\ty\n" << 2 << "outside the long integer range";
+        QTest::newRow("long above the range") << header + "1\t2147483648\tx\ty\n"
+                                              << 2 << "outside the long integer range";
+        QTest::newRow("long below the range") << header + "1\t-2147483649\tx\ty\n"
+                                              << 2 << "outside the long integer range";
+        QTest::newRow("twenty digits") << header + "1\t99999999999999999999\tx\ty\n"
+                                       << 2 << "outside the long integer range";
         QTest::newRow("required long left empty") << header + "\t2\tx\ty\n" << 2 << "required";
-        QTest::newRow("text of 256 characters") << header + "1\t2\t" + QByteArray(256, 'a') + "\ty\n" << 2 << "256 UTF-16 units";
+        QTest::newRow("text of 256 characters") << header + "1\t2\t" + QByteArray(256, 'a') + "\ty\n"
+                                                << 2 << "256 UTF-16 units";
         QTest::newRow("254 characters and a surrogate pair")
-            << header + "1\t2\t" + QByteArray(254, 'a') + "\xF0\x9F\x98\x80\ty\n" << 2 << "256 UTF-16 units";
+            << header + "1\t2\t" + QByteArray(254, 'a') + "\xF0\x9F\x98\x80\ty\n"
+            << 2 << "256 UTF-16 units";
         QTest::newRow("invalid UTF-8 byte") << header + "1\t2\t\xFF\ty\n" << 2 << "UTF-8";
         QTest::newRow("truncated UTF-8 sequence") << header + "1\t2\tx\xE5\xAD\ty\n" << 2 << "UTF-8";
         QTest::newRow("UTF-8 encoded surrogate") << header + "1\t2\t\xED\xA0\x80\ty\n" << 2 << "UTF-8";
@@ -450,10 +477,11 @@ private slots:
         const QString out = path(QStringLiteral("bad.mdb"));
         QFile::remove(out);
         测试::写入(in, input);
-        const Run r = run(QStringLiteral(MDBWRITE_PATH), {QStringLiteral("--table"), QStringLiteral("t"), QStringLiteral("--column"),
-                                                          QStringLiteral("id:long:required"), QStringLiteral("--column"),
-                                                          QStringLiteral("n:long"), QStringLiteral("--column"), QStringLiteral("t:text"),
-                                                          QStringLiteral("--column"), QStringLiteral("r:text:required"), out, in});
+        const Run r = run(QStringLiteral(MDBWRITE_PATH),
+                          {QStringLiteral("--table"), QStringLiteral("t"), QStringLiteral("--column"),
+                           QStringLiteral("id:long:required"), QStringLiteral("--column"), QStringLiteral("n:long"),
+                           QStringLiteral("--column"), QStringLiteral("t:text"), QStringLiteral("--column"),
+                           QStringLiteral("r:text:required"), out, in});
         QCOMPARE(r.exitCode, 1);
         const QString err = QString::fromUtf8(r.err);
         QVERIFY2(err.contains(QStringLiteral("bad.tsv:%1: ").arg(line)), qPrintable(err));
@@ -467,8 +495,9 @@ private slots:
         const QString out = path(QStringLiteral("keep.mdb"));
         测试::写入(in, "n\n1\nx\n");
         测试::写入(out, "previous content");
-        const Run r = run(QStringLiteral(MDBWRITE_PATH), {QStringLiteral("--table"), QStringLiteral("t"), QStringLiteral("--column"),
-                                                          QStringLiteral("n:long"), out, in});
+        const Run r =
+            run(QStringLiteral(MDBWRITE_PATH), {QStringLiteral("--table"), QStringLiteral("t"),
+                                                QStringLiteral("--column"), QStringLiteral("n:long"), out, in});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(测试::读取(out), QByteArray("previous content"));
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep*")}, QDir::Files | QDir::Hidden).size(), 2);
@@ -482,14 +511,16 @@ private slots:
         const QList<ColumnSpec> one{longColumn(QStringLiteral("n"))};
         QTest::newRow("empty table name") << TableSpec{QString(), one} << "empty";
         QTest::newRow("dot in a table name") << TableSpec{QStringLiteral("a.b"), one} << "may not hold";
-        QTest::newRow("bracket in a column name") << TableSpec{QStringLiteral("t"), {longColumn(QStringLiteral("a[1]"))}} << "may not hold";
+        QTest::newRow("bracket in a column name")
+            << TableSpec{QStringLiteral("t"), {longColumn(QStringLiteral("a[1]"))}} << "may not hold";
         QTest::newRow("control character in a name") << TableSpec{QStringLiteral("a\tb"), one} << "may not hold";
         QTest::newRow("name starting with a space") << TableSpec{QStringLiteral(" t"), one} << "starts with a space";
         QTest::newRow("65-character name") << TableSpec{QString(65, QLatin1Char('t')), one} << "longer than 64";
         QTest::newRow("the catalog's name") << TableSpec{QStringLiteral("msysobjects"), one} << "catalog";
         QTest::newRow("no columns") << TableSpec{QStringLiteral("t"), {}} << "no columns";
         QTest::newRow("same column name in other case")
-            << TableSpec{QStringLiteral("t"), {longColumn(QStringLiteral("Name")), textColumn(QStringLiteral("NAME"))}} << "twice";
+            << TableSpec{QStringLiteral("t"), {longColumn(QStringLiteral("Name")), textColumn(QStringLiteral("NAME"))}}
+            << "twice";
         QList<ColumnSpec> many;
         for (int i = 0; i < 256; ++i)
             many << longColumn(QStringLiteral("c%1").arg(i));
@@ -521,15 +552,19 @@ private slots:
             small.push_back(text(QStringLiteral("x")));
             huge.push_back(text(repeated(QStringLiteral("字"), 255)));
         }
-        QTest::newRow("first row larger than a page") << makeTable(QStringLiteral("t"), tenTexts, {huge}) << 0 << "more than the 4060";
+        QTest::newRow("first row larger than a page")
+            << makeTable(QStringLiteral("t"), tenTexts, {huge}) << 0 << "more than the 4060";
         QTest::newRow("third row larger than a page")
             << makeTable(QStringLiteral("t"), tenTexts, {small, small, huge}) << 2 << "more than the 4060";
         QTest::newRow("leading U+FEFF with a low-zero character")
-            << makeTable(QStringLiteral("t"), {textColumn(QStringLiteral("t"))}, {{text(QStringLiteral("a"))}, {text(QStringLiteral("\uFEFF一"))}})
+            << makeTable(QStringLiteral("t"), {textColumn(QStringLiteral("t"))},
+                         {{text(QStringLiteral("a"))}, {text(QStringLiteral("\uFEFF一"))}})
             << 1 << "U+FEFF";
         QTest::newRow("number in a text column")
-            << makeTable(QStringLiteral("t"), {textColumn(QStringLiteral("t"))}, {{Value(qint32(1))}}) << 0 << "holds text";
-        QTest::newRow("missing value") << makeTable(QStringLiteral("t"), {textColumn(QStringLiteral("t")), textColumn(QStringLiteral("u"))},
+            << makeTable(QStringLiteral("t"), {textColumn(QStringLiteral("t"))}, {{Value(qint32(1))}}) << 0
+            << "holds text";
+        QTest::newRow("missing value") << makeTable(QStringLiteral("t"),
+                                                    {textColumn(QStringLiteral("t")), textColumn(QStringLiteral("u"))},
                                                     {{text(QStringLiteral("a"))}})
                                        << 0 << "expected 2";
     }
@@ -573,19 +608,35 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString out = QStringLiteral("never.mdb");
         const QString in = QStringLiteral("never.tsv");
-        QTest::newRow("no --table") << QStringList{QStringLiteral("--column"), QStringLiteral("n:long"), out, in} << "--table";
-        QTest::newRow("no --column") << QStringList{QStringLiteral("--table"), QStringLiteral("t"), out, in} << "--column";
-        QTest::newRow("column without type")
-            << QStringList{QStringLiteral("--table"), QStringLiteral("t"), QStringLiteral("--column"), QStringLiteral("n"), out, in} << "NAME:long";
-        QTest::newRow("unknown column type")
-            << QStringList{QStringLiteral("--table"), QStringLiteral("t"), QStringLiteral("--column"), QStringLiteral("n:int"), out, in}
-            << "NAME:long";
-        QTest::newRow("one file only")
-            << QStringList{QStringLiteral("--table"), QStringLiteral("t"), QStringLiteral("--column"), QStringLiteral("n:long"), out}
-            << "OUT.mdb and IN.tsv";
-        QTest::newRow("bad creation time") << QStringList{QStringLiteral("--table"), QStringLiteral("t"), QStringLiteral("--column"),
-                                                          QStringLiteral("n:long"), QStringLiteral("--created"), QStringLiteral("yesterday"),
-                                                          out, in}
+        QTest::newRow("no --table") << QStringList{QStringLiteral("--column"), QStringLiteral("n:long"), out, in}
+                                    << "--table";
+        QTest::newRow("no --column") << QStringList{QStringLiteral("--table"), QStringLiteral("t"), out, in}
+                                     << "--column";
+        QTest::newRow("column without type") << QStringList{QStringLiteral("--table"),
+                                                            QStringLiteral("t"),
+                                                            QStringLiteral("--column"),
+                                                            QStringLiteral("n"),
+                                                            out,
+                                                            in}
+                                             << "NAME:long";
+        QTest::newRow("unknown column type") << QStringList{QStringLiteral("--table"),
+                                                            QStringLiteral("t"),
+                                                            QStringLiteral("--column"),
+                                                            QStringLiteral("n:int"),
+                                                            out,
+                                                            in}
+                                             << "NAME:long";
+        QTest::newRow("one file only") << QStringList{QStringLiteral("--table"), QStringLiteral("t"),
+                                                      QStringLiteral("--column"), QStringLiteral("n:long"), out}
+                                       << "OUT.mdb and IN.tsv";
+        QTest::newRow("bad creation time") << QStringList{QStringLiteral("--table"),
+                                                          QStringLiteral("t"),
+                                                          QStringLiteral("--column"),
+                                                          QStringLiteral("n:long"),
+                                                          QStringLiteral("--created"),
+                                                          QStringLiteral("yesterday"),
+                                                          out,
+                                                          in}
                                            << "--created";
     }
 
@@ -647,7 +698,9 @@ private slots:
                 QVERIFY2(hasSurrogates(s), where.constData());
                 QCOMPARE(QString::fromUtf8(got.bound), asMdbtoolsShowsIt(s));
                 QVERIFY(!got.raw.startsWith("\xFF\xFE"));
-                QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(got.raw.constData()), got.raw.size() / 2), s);
+                QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(got.raw.constData()),
+                                            got.raw.size() / 2),
+                         s);
             }
         }
     }
@@ -708,7 +761,8 @@ private slots:
         const QString file = write(table, QStringLiteral("reader.mdb"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        const Run r = run(node, {测试::源文件(QStringLiteral("tools/jetwriter/mdb-reader-dump.mjs")), folder, file}, env);
+        const Run r =
+            run(node, {测试::源文件(QStringLiteral("tools/jetwriter/mdb-reader-dump.mjs")), folder, file}, env);
         QVERIFY2(r.exitCode == 0, r.err.constData());
 
         const QJsonObject dump = parseJson(r.out).object();
@@ -725,7 +779,8 @@ private slots:
             const QJsonObject column = columns[c].toObject();
             const bool isLong = table.shape.columns[c].type == ColumnType::Long;
             QCOMPARE(column.value(QStringLiteral("name")).toString(), table.shape.columns[c].name);
-            QCOMPARE(column.value(QStringLiteral("type")).toString(), isLong ? QStringLiteral("long") : QStringLiteral("text"));
+            QCOMPARE(column.value(QStringLiteral("type")).toString(),
+                     isLong ? QStringLiteral("long") : QStringLiteral("text"));
             QCOMPARE(column.value(QStringLiteral("size")).toInt(), isLong ? 4 : 510);
         }
         const QJsonArray rows = data.value(QStringLiteral("rows")).toArray();
@@ -799,7 +854,8 @@ private slots:
     // The header as libmdb decodes it (RC4 region included) and the catalog rows.
     void headerAndCatalog()
     {
-        const Table table = makeTable(QStringLiteral("城市代码表"), {textColumn(QStringLiteral("城市"))}, {{text(QStringLiteral("北京"))}});
+        const Table table = makeTable(QStringLiteral("城市代码表"), {textColumn(QStringLiteral("城市"))},
+                                      {{text(QStringLiteral("北京"))}});
         const QString file = write(table, QStringLiteral("catalog.mdb"));
 
         const QByteArray bytes = 测试::读取(file);
@@ -827,8 +883,9 @@ private slots:
             auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
             entries.insert(QString::fromUtf8(entry->object_name), entry);
         }
-        QCOMPARE(entries.keys(), (QStringList{QStringLiteral("Databases"), QStringLiteral("MSysObjects"), QStringLiteral("Relationships"),
-                                              QStringLiteral("Tables"), QStringLiteral("城市代码表")}));
+        QCOMPARE(entries.keys(), (QStringList{QStringLiteral("Databases"), QStringLiteral("MSysObjects"),
+                                              QStringLiteral("Relationships"), QStringLiteral("Tables"),
+                                              QStringLiteral("城市代码表")}));
         QCOMPARE(entries[QStringLiteral("MSysObjects")]->table_pg, 2ul);
         QVERIFY(mdb_is_system_table(entries[QStringLiteral("MSysObjects")]));
         QCOMPARE(entries[QStringLiteral("城市代码表")]->table_pg, 4ul);
@@ -838,8 +895,9 @@ private slots:
 
     void sameInputSameBytes()
     {
-        const Table table = makeTable(QStringLiteral("t"), {longColumn(QStringLiteral("n")), textColumn(QStringLiteral("t"))},
-                                      {{qint32(1), text(QStringLiteral("a"))}, {null(), null()}});
+        const Table table =
+            makeTable(QStringLiteral("t"), {longColumn(QStringLiteral("n")), textColumn(QStringLiteral("t"))},
+                      {{qint32(1), text(QStringLiteral("a"))}, {null(), null()}});
         QCOMPARE(buildDatabase(table, kCreated), buildDatabase(table, kCreated));
         QVERIFY(buildDatabase(table, kCreated) != buildDatabase(table, kCreated.addDays(1)));
     }
@@ -852,10 +910,10 @@ private slots:
         QTest::addColumn<QString>("tableName");
         QTest::addColumn<QString>("tsv");
         QTest::addColumn<QList<bool>>("isLong");
-        QTest::newRow("sayings") << QStringLiteral(SAYINGS_MDB) << QStringLiteral("名言表") << QStringLiteral("data/名言警句.tsv")
-                                 << QList<bool>{true, false};
-        QTest::newRow("city codes") << QStringLiteral(CITYCODES_MDB) << QStringLiteral("城市代码表") << QStringLiteral("data/城市代码.tsv")
-                                    << QList<bool>{false, false, false, false};
+        QTest::newRow("sayings") << QStringLiteral(SAYINGS_MDB) << QStringLiteral("名言表")
+                                 << QStringLiteral("data/名言警句.tsv") << QList<bool>{true, false};
+        QTest::newRow("city codes") << QStringLiteral(CITYCODES_MDB) << QStringLiteral("城市代码表")
+                                    << QStringLiteral("data/城市代码.tsv") << QList<bool>{false, false, false, false};
     }
 
     // mdb-export quotes text and doubles quotes inside; that is all we undo.
@@ -866,7 +924,8 @@ private slots:
         QFETCH(QString, tsv);
         QFETCH(QList<bool>, isLong);
 
-        const QStringList lines = QString::fromUtf8(测试::读取(测试::源文件(tsv))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(测试::读取(测试::源文件(tsv))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(lines.size() > 1);
         QString expected;
         for (int i = 0; i < lines.size(); ++i) {
@@ -875,7 +934,8 @@ private slots:
             if (i > 0)
                 for (int c = 0; c < fields.size(); ++c)
                     if (!isLong[c] && !fields[c].isEmpty())
-                        fields[c] = QLatin1Char('"') + fields[c].replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+                        fields[c] = QLatin1Char('"') + fields[c].replace(QLatin1Char('"'), QLatin1String("\"\""))
+                                    + QLatin1Char('"');
             expected += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
         }
 

@@ -280,7 +280,8 @@ private slots:
             天气页::按序字段(expected, i) = 天气页::按序字段(演示字段(), i);
         expected.weather.reset();
         QCOMPARE(s.天气, expected);
-        QCOMPARE(e.告知, (QList<QPair<QString, QString>>{{QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询")}}));
+        QCOMPARE(e.告知, (QList<QPair<QString, QString>>{
+                             {QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询")}}));
         QCOMPARE(s.状态消息, said);
     }
 
@@ -312,12 +313,30 @@ private slots:
         QTest::addColumn<QString>("city");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("same");
-        QTest::newRow("same code, other name") << "龙岗" << "101280606" << "龙岗区" << "101280606" << true;
-        QTest::newRow("same name, other code") << "龙岗" << "101280606" << "龙岗" << "101010100" << false;
-        QTest::newRow("no code now, same name") << "龙岗" << "101280606" << "龙岗" << "" << true;
-        QTest::newRow("no code now, other name") << "龙岗" << "101280606" << "龙岗 " << "" << false;
-        QTest::newRow("no code held, same name") << "龙岗" << "" << "龙岗" << "101280606" << true;
-        QTest::newRow("nothing held") << "" << "" << "火星城" << "" << false;
+        QTest::newRow("same code, other name") << "龙岗"
+                                               << "101280606"
+                                               << "龙岗区"
+                                               << "101280606" << true;
+        QTest::newRow("same name, other code") << "龙岗"
+                                               << "101280606"
+                                               << "龙岗"
+                                               << "101010100" << false;
+        QTest::newRow("no code now, same name") << "龙岗"
+                                                << "101280606"
+                                                << "龙岗"
+                                                << "" << true;
+        QTest::newRow("no code now, other name") << "龙岗"
+                                                 << "101280606"
+                                                 << "龙岗 "
+                                                 << "" << false;
+        QTest::newRow("no code held, same name") << "龙岗"
+                                                 << ""
+                                                 << "龙岗"
+                                                 << "101280606" << true;
+        QTest::newRow("nothing held") << ""
+                                      << ""
+                                      << "火星城"
+                                      << "" << false;
     }
     void sameCity()
     {
@@ -337,9 +356,9 @@ private slots:
     // shows then under the city typed.
     void weatherRefresh_data()
     {
-        QTest::addColumn<QString>("held");  // whose values the state holds ("在手" in every field)
-        QTest::addColumn<int>("heldAge");   // seconds; -1: of no known time
-        QTest::addColumn<QString>("kept");  // whose weather the kept file holds ("旧存" in every field)
+        QTest::addColumn<QString>("held"); // whose values the state holds ("在手" in every field)
+        QTest::addColumn<int>("heldAge");  // seconds; -1: of no known time
+        QTest::addColumn<QString>("kept"); // whose weather the kept file holds ("旧存" in every field)
         QTest::addColumn<int>("keptAge");
         QTest::addColumn<QString>("city");
         QTest::addColumn<QString>("service"); // fresh, fails, 500, 404, cut1 (天气 alone), no host
@@ -364,9 +383,10 @@ private slots:
             failed + "；{kept}", false);
         row("fails, same city of no known time: as they are", "龙岗", -1, "", 0, "龙岗", "fails", "held", 无, failed,
             false);
-        row("fails, same city older than cache_days", "龙岗", 4 * 天, "", 0, "龙岗", "fails", "none", 无, failed, false);
-        row("fails, another city's values go, this city's kept", "北京", 小时, "龙岗", 2 * 小时, "龙岗", "fails", "kept",
-            旧存, failed + "；{kept}", false);
+        row("fails, same city older than cache_days", "龙岗", 4 * 天, "", 0, "龙岗", "fails", "none", 无, failed,
+            false);
+        row("fails, another city's values go, this city's kept", "北京", 小时, "龙岗", 2 * 小时, "龙岗", "fails",
+            "kept", 旧存, failed + "；{kept}", false);
         row("fails, another city's values go, only that city kept", "北京", 小时, "北京", 小时, "龙岗", "fails", "none",
             无, failed, false);
         row("fails, kept older than cache_days", "", 0, "龙岗", 4 * 天, "龙岗", "fails", "none", 无, failed, false);
@@ -381,8 +401,8 @@ private slots:
             "龙岗", "404", "held but 天气", 旧存, "天气：{held}", true);
         row("404, another city's values: box, nothing shown", "北京", 小时, "龙岗", 小时, "龙岗", "404", "none", 无, "",
             true);
-        row("cut after 天气, another city's values: box, nothing shown", "北京", 小时, "", 0, "龙岗", "cut1", "none", 无,
-            "", true);
+        row("cut after 天气, another city's values: box, nothing shown", "北京", 小时, "", 0, "龙岗", "cut1", "none",
+            无, "", true);
         row("no code, another city's values: box, nothing shown", "北京", 小时, "北京", 小时, "火星城", "fresh", "none",
             无, "", true);
         row("no weather host, another city's values go", "北京", 小时, "龙岗", 小时, "龙岗", "no host", "none", 无,
@@ -465,14 +485,15 @@ private slots:
         QTest::newRow("this year") << morning << std::optional<QString>() << "数据截至 12-12 07:31";
         QTest::newRow("another year") << morning.addYears(-1) << std::optional<QString>()
                                       << QStringLiteral("数据截至 %1-12-12 07:31").arg(now.date().year() - 1);
-        QTest::newRow("made that day")
-            << morning << std::optional<QString>(QStringLiteral("%1-12-12 07:30:00").arg(now.date().year()))
-            << "数据截至 12-12 07:31（天气更新于 07:30）";
+        QTest::newRow("made that day") << morning
+                                       << std::optional<QString>(
+                                              QStringLiteral("%1-12-12 07:30:00").arg(now.date().year()))
+                                       << "数据截至 12-12 07:31（天气更新于 07:30）";
         QTest::newRow("made the day before")
             << morning << std::optional<QString>(QStringLiteral("%1-12-11 23:45:00").arg(now.date().year()))
             << "数据截至 12-12 07:31（天气更新于 12-11 23:45）";
-        QTest::newRow("a time that does not read") << morning << std::optional<QString>(QStringLiteral("昨天"))
-                                                   << "数据截至 12-12 07:31";
+        QTest::newRow("a time that does not read")
+            << morning << std::optional<QString>(QStringLiteral("昨天")) << "数据截至 12-12 07:31";
     }
     void timesSaid()
     {
@@ -491,22 +512,27 @@ private slots:
     // kept ones, and what shows then (titles with their links).
     void newsRefresh_data()
     {
-        QTest::addColumn<QString>("page"); // ok, fails, 500 (an error page), junk, not set
-        QTest::addColumn<int>("heldAge");  // -1: none
-        QTest::addColumn<int>("keptAge");  // -1: none
+        QTest::addColumn<QString>("page");  // ok, fails, 500 (an error page), junk, not set
+        QTest::addColumn<int>("heldAge");   // -1: none
+        QTest::addColumn<int>("keptAge");   // -1: none
         QTest::addColumn<QString>("shown"); // page, held, kept, none
         QTest::addColumn<QString>("status");
 
         const QString failed = QStringLiteral("新闻请求失败：连接中断");
-        QTest::newRow("page") << "ok" << 小时 << 2 * 小时 << "page" << "";
+        QTest::newRow("page") << "ok" << 小时 << 2 * 小时 << "page"
+                              << "";
         QTest::newRow("fails, nothing before") << "fails" << -1 << -1 << "none" << failed;
         QTest::newRow("fails, kept of days ago") << "fails" << -1 << 5 * 天 << "kept" << failed + "；{kept}";
         QTest::newRow("fails, held newer than kept") << "fails" << 小时 << 2 * 小时 << "held" << failed + "；{held}";
         QTest::newRow("fails, kept newer than held") << "fails" << 2 * 小时 << 小时 << "kept" << failed + "；{kept}";
-        QTest::newRow("error page") << "500" << -1 << 小时 << "kept" << "新闻请求失败：服务器回答 500；{kept}";
-        QTest::newRow("junk, nothing before") << "junk" << -1 << -1 << "none" << "新闻页面中没有新闻";
-        QTest::newRow("junk after held ones") << "junk" << 小时 << -1 << "held" << "新闻页面中没有新闻；{held}";
-        QTest::newRow("not set: nothing kept is shown") << "not set" << -1 << 小时 << "none" << "{unset news}";
+        QTest::newRow("error page") << "500" << -1 << 小时 << "kept"
+                                    << "新闻请求失败：服务器回答 500；{kept}";
+        QTest::newRow("junk, nothing before") << "junk" << -1 << -1 << "none"
+                                              << "新闻页面中没有新闻";
+        QTest::newRow("junk after held ones") << "junk" << 小时 << -1 << "held"
+                                              << "新闻页面中没有新闻；{held}";
+        QTest::newRow("not set: nothing kept is shown") << "not set" << -1 << 小时 << "none"
+                                                        << "{unset news}";
     }
     void newsRefresh()
     {
@@ -627,7 +653,8 @@ private slots:
     void keptFileRoundTrips()
     {
         上次数据::内容 c;
-        c.新闻 = 上次数据::新闻记录{十条(QStringLiteral("标题 \"引号\" \\ ")), QDateTime(QDate(2025, 12, 12), QTime(7, 31, 5, 123))};
+        c.新闻 = 上次数据::新闻记录{十条(QStringLiteral("标题 \"引号\" \\ ")),
+                                    QDateTime(QDate(2025, 12, 12), QTime(7, 31, 5, 123))};
         c.新闻->条目[3].链接.clear(); // a video: no link
         天气页::天气字段 partly = 演示字段();
         partly.windpower.reset();
@@ -697,7 +724,8 @@ private slots:
             << changed(weatherField(QStringLiteral("appkey"), QStringLiteral("x")));
         QTest::newRow("a weather field not text") << changed(weatherField(QStringLiteral("风向"), QJsonArray{1}));
         QTest::newRow("an empty city code") << changed([&](QJsonObject &root) {
-            inside(root, QStringLiteral("天气"), [](QJsonObject &cities) { cities[QString()] = cities.take(龙岗编码); });
+            inside(root, QStringLiteral("天气"),
+                   [](QJsonObject &cities) { cities[QString()] = cities.take(龙岗编码); });
         });
         QTest::newRow("a saying that is none") << changed([](QJsonObject &root) { root[u"一言"] = QJsonValue::Null; });
         QTest::newRow("NUL bytes") << QByteArray(64, '\0');
@@ -761,7 +789,8 @@ private slots:
         for (int i = 0; i < 12; ++i)
             c.天气.insert(QStringLiteral("9%1").arg(i, 2, 10, QLatin1Char('0')),
                           {QStringLiteral("城%1").arg(i), 全是(QStringLiteral("值")), now.addSecs(-(i + 1) * 小时)});
-        c.天气.insert(QStringLiteral("800"), {QStringLiteral("老城"), 全是(QStringLiteral("值")), now.addSecs(-4 * 天)});
+        c.天气.insert(QStringLiteral("800"),
+                      {QStringLiteral("老城"), 全是(QStringLiteral("值")), now.addSecs(-4 * 天)});
         早报状态 s; // nothing fresh
         QVERIFY(上次数据::并入(c, s, 3, now));
         QCOMPARE(c.天气.size(), 上次数据::天气城市数);
@@ -836,7 +865,6 @@ private slots:
         QCOMPARE(生成早报::早报行(s, 生成早报::种类::链接, c.日期), 生成早报::链接早报行(c));
         QCOMPARE(生成早报::早报行(s, 生成早报::种类::普通, c.日期), 生成早报::普通早报行(c));
     }
-
 };
 
 MORVANE_TEST_GUILESS_MAIN(MorningTest)

@@ -77,7 +77,7 @@ void 设链接(主窗口 &w, const QStringList &链接)
 {
     主窗口::启动预备 start{平台::设置::读取(), {}};
     start.新闻 = std::make_shared<页面获取::先行请求>(获取新闻::新闻请求(start.设定.news_host),
-                                                   页面获取::选项{start.设定.timeout_s, start.设定.ca_file});
+                                                      页面获取::选项{start.设定.timeout_s, start.设定.ca_file});
     QThreadPool::globalInstance()->start([news = start.新闻] { news->运行(); });
     return start;
 }
@@ -123,8 +123,8 @@ private:
     QList<QUrl> m_opened;
     QStringList m_boxes; // message boxes, recorded instead of shown
     消息框::处理器 m_oldBoxHandler;
-    const QStringList m_schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-                                QStringLiteral("javascript"), QStringLiteral("ftp"), QStringLiteral("mailto")};
+    const QStringList m_schemes{QStringLiteral("http"),       QStringLiteral("https"), QStringLiteral("file"),
+                                QStringLiteral("javascript"), QStringLiteral("ftp"),   QStringLiteral("mailto")};
 };
 
 void NewsTest::initTestCase()

@@ -53,7 +53,9 @@ private slots:
 
     void invalidBytesDecodeToReplacement()
     {
-        QCOMPARE(代码页("UTF-8").解码("a\xFF" "b"), QStringLiteral("a\uFFFDb"));
+        QCOMPARE(代码页("UTF-8").解码("a\xFF"
+                                      "b"),
+                 QStringLiteral("a\uFFFDb"));
         QCOMPARE(代码页("GB18030").解码("\xC1"), QStringLiteral("\uFFFD")); // cut short
     }
 
@@ -100,7 +102,8 @@ private slots:
             QFAIL("written over a folder");
         } catch (const morvane::Failure &f) {
             // plain words, naming the file
-            QCOMPARE(f.message(), QStringLiteral("无法写入 %1：同名的文件夹占用了这个位置").arg(QDir::toNativeSeparators(path)));
+            QCOMPARE(f.message(),
+                     QStringLiteral("无法写入 %1：同名的文件夹占用了这个位置").arg(QDir::toNativeSeparators(path)));
         }
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(QDir(数据文件夹()).entryList(QDir::Files), QStringList{});
@@ -124,17 +127,20 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("cannot make a %1 here: ").arg(made) + qt_error_string()));
         if (special != path)
             QVERIFY(QFile::link(special, path));
-        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         try {
             原子写入(path, "report");
             QFAIL("written over it");
         } catch (const morvane::Failure &f) {
-            QCOMPARE(f.message(), QStringLiteral("无法写入 %1：这不是普通文件（设备、管道或套接字），不会替换它").arg(path));
+            QCOMPARE(f.message(),
+                     QStringLiteral("无法写入 %1：这不是普通文件（设备、管道或套接字），不会替换它").arg(path));
         }
         QCOMPARE(测试::文件种类(special), special == path ? made : QStringLiteral("pipe"));
         if (special != path)
             QCOMPARE(测试::文件种类(path), QStringLiteral("link"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 before);
     }
 
     // A link to a regular file (the report linked into a synced folder)
@@ -150,7 +156,8 @@ private slots:
         QCOMPARE(测试::文件种类(link), QStringLiteral("link"));
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
         QCOMPARE(测试::读取(target), QByteArray("new"));
-        QCOMPARE(QDir(dir.filePath(QStringLiteral("synced"))).entryList(QDir::Files | QDir::Hidden), QStringList{"今天.txt"});
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("synced"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"今天.txt"});
     }
 
     // What went wrong, in words that fit it: a full disk only when it is one.
@@ -158,11 +165,16 @@ private slots:
     {
         QTest::addColumn<QString>("path"); // in a fresh folder; "file" there is a regular file
         QTest::addColumn<QString>("reason");
-        QTest::newRow("ends in a separator") << "d1/" << "路径的最后一段是文件夹，缺少文件名";
-        QTest::newRow("ends in a dot") << "d1/." << "路径的最后一段是文件夹，缺少文件名";
-        QTest::newRow("ends in two dots") << "d1/d2/.." << "路径的最后一段是文件夹，缺少文件名";
-        QTest::newRow("missing folder before ..") << "d1/../r.txt" << "路径中的文件夹不存在";
-        QTest::newRow("a file before ..") << "file/../r.txt" << "路径中有一段不是文件夹";
+        QTest::newRow("ends in a separator") << "d1/"
+                                             << "路径的最后一段是文件夹，缺少文件名";
+        QTest::newRow("ends in a dot") << "d1/."
+                                       << "路径的最后一段是文件夹，缺少文件名";
+        QTest::newRow("ends in two dots") << "d1/d2/.."
+                                          << "路径的最后一段是文件夹，缺少文件名";
+        QTest::newRow("missing folder before ..") << "d1/../r.txt"
+                                                  << "路径中的文件夹不存在";
+        QTest::newRow("a file before ..") << "file/../r.txt"
+                                          << "路径中有一段不是文件夹";
     }
     void atomicWriteSaysWhy()
     {
@@ -178,7 +190,8 @@ private slots:
             QCOMPARE(f.message(), QStringLiteral("无法写入 %1：%2").arg(full, reason));
         }
         // nothing was made on the way
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"file"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"file"});
     }
 
     // Reading never waits on a pipe or runs to the end of a device.
@@ -237,33 +250,35 @@ private slots:
             << QByteArray("; mine\n[General]\nnews_host=old\nunknown=1\n\n[Other]\nnews_host=x\n") << "news_host"
             << "new" << QByteArray("; mine\n[General]\nnews_host=new\nunknown=1\n\n[Other]\nnews_host=x\n");
         QTest::newRow("missing key after the last of [General]")
-            << QByteArray("[General]\nnews_host=a\n\n[Other]\ny=1\n") << "timeout_s" << "5"
-            << QByteArray("[General]\nnews_host=a\ntimeout_s=5\n\n[Other]\ny=1\n");
+            << QByteArray("[General]\nnews_host=a\n\n[Other]\ny=1\n") << "timeout_s"
+            << "5" << QByteArray("[General]\nnews_host=a\ntimeout_s=5\n\n[Other]\ny=1\n");
         QTest::newRow("keys before any section are [General]")
-            << QByteArray("news_host=a\n[Other]\ny=1\n") << "timeout_s" << "5"
-            << QByteArray("news_host=a\ntimeout_s=5\n[Other]\ny=1\n");
-        QTest::newRow("header only") << QByteArray("[General]\n[Other]\ny=1\n") << "timeout_s" << "5"
-                                     << QByteArray("[General]\ntimeout_s=5\n[Other]\ny=1\n");
-        QTest::newRow("no [General]: made at the end")
-            << QByteArray("[Other]\ny=1") << "news_host" << "n"
-            << QByteArray("[Other]\ny=1\n\n[General]\nnews_host=n\n");
-        QTest::newRow("empty file") << QByteArray() << "news_host" << "n" << QByteArray("[General]\nnews_host=n\n");
+            << QByteArray("news_host=a\n[Other]\ny=1\n") << "timeout_s"
+            << "5" << QByteArray("news_host=a\ntimeout_s=5\n[Other]\ny=1\n");
+        QTest::newRow("header only") << QByteArray("[General]\n[Other]\ny=1\n") << "timeout_s"
+                                     << "5" << QByteArray("[General]\ntimeout_s=5\n[Other]\ny=1\n");
+        QTest::newRow("no [General]: made at the end") << QByteArray("[Other]\ny=1") << "news_host"
+                                                       << "n" << QByteArray("[Other]\ny=1\n\n[General]\nnews_host=n\n");
+        QTest::newRow("empty file") << QByteArray() << "news_host"
+                                    << "n" << QByteArray("[General]\nnews_host=n\n");
         QTest::newRow("comment after the value stays")
-            << QByteArray("[General]\n  news_host = old ; the office\n") << "news_host" << "new"
-            << QByteArray("[General]\n  news_host = new ; the office\n");
+            << QByteArray("[General]\n  news_host = old ; the office\n") << "news_host"
+            << "new" << QByteArray("[General]\n  news_host = new ; the office\n");
         QTest::newRow("semicolon in quotes is no comment")
-            << QByteArray("report_viewer=\"a;b\" ; c\n") << "report_viewer" << "v" << QByteArray("report_viewer=v ; c\n");
-        QTest::newRow("CR LF lines") << QByteArray("[General]\r\nnews_host=a\r\n") << "files_host" << "f"
-                                     << QByteArray("[General]\r\nnews_host=a\r\nfiles_host=f\r\n");
-        QTest::newRow("lower-case section name") << QByteArray("[general]\nnews_host=a\n") << "news_host" << "b"
-                                                 << QByteArray("[general]\nnews_host=b\n");
+            << QByteArray("report_viewer=\"a;b\" ; c\n") << "report_viewer"
+            << "v" << QByteArray("report_viewer=v ; c\n");
+        QTest::newRow("CR LF lines") << QByteArray("[General]\r\nnews_host=a\r\n") << "files_host"
+                                     << "f" << QByteArray("[General]\r\nnews_host=a\r\nfiles_host=f\r\n");
+        QTest::newRow("lower-case section name") << QByteArray("[general]\nnews_host=a\n") << "news_host"
+                                                 << "b" << QByteArray("[general]\nnews_host=b\n");
         QTest::newRow("byte-order mark and other bytes kept")
-            << QByteArray("\xEF\xBB\xBF[General]\n; \xFF\xFE\nnews_host=a\n") << "news_host" << "b"
-            << QByteArray("\xEF\xBB\xBF[General]\n; \xFF\xFE\nnews_host=b\n");
-        QTest::newRow("emptied") << QByteArray("ca_file=/x.pem\n") << "ca_file" << "" << QByteArray("ca_file=\n");
+            << QByteArray("\xEF\xBB\xBF[General]\n; \xFF\xFE\nnews_host=a\n") << "news_host"
+            << "b" << QByteArray("\xEF\xBB\xBF[General]\n; \xFF\xFE\nnews_host=b\n");
+        QTest::newRow("emptied") << QByteArray("ca_file=/x.pem\n") << "ca_file"
+                                 << "" << QByteArray("ca_file=\n");
         QTest::newRow("a key of another section is not ours")
-            << QByteArray("[Other]\nnews_host=x\n") << "news_host" << "n"
-            << QByteArray("[Other]\nnews_host=x\n\n[General]\nnews_host=n\n");
+            << QByteArray("[Other]\nnews_host=x\n") << "news_host"
+            << "n" << QByteArray("[Other]\nnews_host=x\n\n[General]\nnews_host=n\n");
     }
     void settingsRewrite()
     {
@@ -293,7 +308,8 @@ private slots:
         QTest::newRow("empty") << QString();
         QTest::newRow("tab") << QStringLiteral("tab\there");
         QTest::newRow("line breaks") << QStringLiteral("a\r\nb");
-        QTest::newRow("control character then hex digits") << QStringLiteral("\x01" "abc");
+        QTest::newRow("control character then hex digits") << QStringLiteral("\x01"
+                                                                             "abc");
         QTest::newRow("non-Latin path") << QStringLiteral("/home/用户/证书 1.pem");
     }
     void settingsValuesReadBack()
@@ -312,8 +328,10 @@ private slots:
         测试::写入(设置::文件路径(), mine);
         保存设置({{QStringLiteral("news_host"), QStringLiteral("n.test:8443")},
                   {QStringLiteral("weather_host"), QStringLiteral("w.test")}});
-        QCOMPARE(测试::读取(设置::文件路径()),
-                 QByteArray("; my hosts\n[General]\nnews_host=n.test:8443\ncache_later=7\nweather_host=w.test\n[Window]\nx=1\n"));
+        QCOMPARE(
+            测试::读取(设置::文件路径()),
+            QByteArray(
+                "; my hosts\n[General]\nnews_host=n.test:8443\ncache_later=7\nweather_host=w.test\n[Window]\nx=1\n"));
         const 设置 s = 设置::读取();
         QCOMPARE(s.news_host, QStringLiteral("n.test:8443"));
         QCOMPARE(s.weather_host, QStringLiteral("w.test"));

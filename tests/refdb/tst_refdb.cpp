@@ -117,7 +117,7 @@ qsizetype 数据页(const QByteArray &库)
 // file looks to the reader.
 enum class 改动 {
     无,
-    末列晚于行,     // row 0 was written before its last (text) column existed
+    末列晚于行,       // row 0 was written before its last (text) column existed
     长整数只有两字节, // the long column's stored size says 2 bytes
 };
 
@@ -177,9 +177,9 @@ public:
         const QString real = 数据库检查::检查程序();
         if (real.isEmpty())
             qFatal("no checker program");
-        测试::写入(m_script, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexec '%2' \"$@\"\n")
-                                 .arg(m_log, real)
-                                 .toUtf8());
+        测试::写入(
+            m_script,
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexec '%2' \"$@\"\n").arg(m_log, real).toUtf8());
         QFile::setPermissions(m_script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("MORVANE_MDBCHECK", m_script.toLocal8Bit());
     }
@@ -220,7 +220,6 @@ void 设修改时间(const QString &路径, const QDateTime &时间)
     if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(时间, QFileDevice::FileModificationTime))
         qFatal("cannot set the modification time");
 }
-
 
 } // namespace
 
@@ -322,7 +321,8 @@ private slots:
                                     << second;
         QTest::newRow("column added after the row was written is NULL")
             << int(改动::末列晚于行) << QVariantList{7, QStringLiteral("甲"), QVariant()} << second;
-        QTest::newRow("long stored in two bytes fails") << int(改动::长整数只有两字节) << QVariantList() << QVariantList();
+        QTest::newRow("long stored in two bytes fails")
+            << int(改动::长整数只有两字节) << QVariantList() << QVariantList();
     }
     void changedFiles()
     {
@@ -636,10 +636,10 @@ private slots:
         QTest::newRow("blanks and 市") << QStringLiteral("杭州市 ") << QStringLiteral("2");
         QTest::newRow("ideographic blank") << QStringLiteral("\u3000杭州") << QStringLiteral("2");
         QTest::newRow("a name ending in 市 is itself") << QStringLiteral("沙市") << QStringLiteral("3");
-        QTest::newRow("exact beats an earlier row of the shorter name") << QStringLiteral("西安市")
-                                                                        << QStringLiteral("8");
-        QTest::newRow("trimmed beats an earlier row of the shorter name") << QStringLiteral(" 西安市")
-                                                                          << QStringLiteral("8");
+        QTest::newRow("exact beats an earlier row of the shorter name")
+            << QStringLiteral("西安市") << QStringLiteral("8");
+        QTest::newRow("trimmed beats an earlier row of the shorter name")
+            << QStringLiteral(" 西安市") << QStringLiteral("8");
         QTest::newRow("latin, other case, blanks") << QStringLiteral(" nanshan ") << QStringLiteral("6");
         QTest::newRow("only one suffix goes") << QStringLiteral("北京市市") << QString();
         QTest::newRow("other suffixes stay") << QStringLiteral("北京省") << QString();
@@ -694,7 +694,8 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::newRow("empty name, NULL rows only") << QString() << false << false << QString();
         QTest::newRow("empty name finds the empty text, not NULL") << QString() << true << true << QStringLiteral("2");
-        QTest::newRow("a name after NULL rows") << QStringLiteral("北京") << false << true << QStringLiteral("101010100");
+        QTest::newRow("a name after NULL rows")
+            << QStringLiteral("北京") << false << true << QStringLiteral("101010100");
     }
     void nullCityNeverMatches()
     {
@@ -750,7 +751,8 @@ private slots:
         const auto r = 城市编码::查询城市编码(QStringLiteral("龙岗"), 来源());
         QCOMPARE(r.类(), 城市编码::查询结果::类别::编码);
         QCOMPARE(r.文本(), QStringLiteral("101280606"));
-        QCOMPARE(测试::读取(连接数据库::城市代码库路径()), 测试::读取(测试::构建文件(QStringLiteral("data/城市代码.mdb"))));
+        QCOMPARE(测试::读取(连接数据库::城市代码库路径()),
+                 测试::读取(测试::构建文件(QStringLiteral("data/城市代码.mdb"))));
         QCOMPARE(城市编码::查询城市编码(QStringLiteral("不存在的地方"), 来源()).类(), 城市编码::查询结果::类别::无行);
     }
 
@@ -889,7 +891,8 @@ private slots:
         {
             QFile f(leftover);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
         }
         QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QVERIFY(QFile::exists(path));
@@ -950,10 +953,7 @@ private slots:
             QCOMPARE(抽(path, N), std::optional<QString>(QStringLiteral("名言1 ")));
     }
 
-    void emptyTableGivesNothing()
-    {
-        QCOMPARE(抽(名言库(0), 7), std::nullopt);
-    }
+    void emptyTableGivesNothing() { QCOMPARE(抽(名言库(0), 7), std::nullopt); }
 
     void nullSayingIsABlank()
     {

@@ -120,11 +120,16 @@ private slots:
         QTest::addColumn<QList<int>>("链接长度");
         QTest::addColumn<QStringList>("期望");
         const QString h119(119, QLatin1Char('h'));
-        QTest::newRow("119 written, 120 skipped")
-            << QList<int>{119, 120, 0, 0, 0, 0, 0, 0, 0, 0}
-            << QStringList{"1<a href=\"" + h119 + "\">T1</a>", "2<a href=\"\">T3</a>", "3<a href=\"\">T4</a>",
-                           "4<a href=\"\">T5</a>", "5<a href=\"\">T6</a>", "6<a href=\"\">T7</a>",
-                           "7<a href=\"\">T8</a>", "8<a href=\"\">T9</a>", "9<a href=\"\">T10</a>"};
+        QTest::newRow("119 written, 120 skipped") << QList<int>{119, 120, 0, 0, 0, 0, 0, 0, 0, 0}
+                                                  << QStringList{"1<a href=\"" + h119 + "\">T1</a>",
+                                                                 "2<a href=\"\">T3</a>",
+                                                                 "3<a href=\"\">T4</a>",
+                                                                 "4<a href=\"\">T5</a>",
+                                                                 "5<a href=\"\">T6</a>",
+                                                                 "6<a href=\"\">T7</a>",
+                                                                 "7<a href=\"\">T8</a>",
+                                                                 "8<a href=\"\">T9</a>",
+                                                                 "9<a href=\"\">T10</a>"};
         QTest::newRow("all links long") << QList<int>(10, 120) << QStringList{};
         QTest::newRow("links 2 and 5 long")
             << QList<int>{1, 200, 1, 1, 121, 1, 1, 1, 1, 1}
@@ -151,13 +156,13 @@ private slots:
         QFETCH(QString, 链接行);
         早报内容 c = 带链接长度(QList<int>(10, 5));
         c.城市 = QStringLiteral("龙岗");
-        QString *const field = 字段 == u"城市"     ? &c.城市
-                               : 字段 == u"天气"   ? &c.天气
+        QString *const field = 字段 == u"城市"       ? &c.城市
+                               : 字段 == u"天气"     ? &c.天气
                                : 字段 == u"最高气温" ? &c.最高气温
                                : 字段 == u"穿衣指数" ? &c.穿衣指数2
-                               : 字段 == u"一言"   ? &c.每日一言
-                               : 字段 == u"日期"   ? &c.日期
-                                                   : &c.标题[0];
+                               : 字段 == u"一言"     ? &c.每日一言
+                               : 字段 == u"日期"     ? &c.日期
+                                                     : &c.标题[0];
         *field = 值;
         const QStringList plain = 普通早报行(c);
         const QStringList linked = 链接早报行(c);
@@ -185,25 +190,27 @@ private slots:
         QTest::newRow("LF in a title") << "标题" << QStringLiteral("甲\n乙") << 7 << QStringLiteral("1:甲 乙")
                                        << QStringLiteral("1<a href=\"hhhhh\">甲 乙</a>");
         QTest::newRow("CRLF in a title") << "标题" << QStringLiteral("甲\r\n乙\r\n") << 7
-                                         << QStringLiteral("1:甲  乙  ") << QStringLiteral("1<a href=\"hhhhh\">甲  乙  </a>");
+                                         << QStringLiteral("1:甲  乙  ")
+                                         << QStringLiteral("1<a href=\"hhhhh\">甲  乙  </a>");
         QTest::newRow("NUL in a title") << "标题" << QStringLiteral("甲") + nul + QStringLiteral("乙") << 7
                                         << QStringLiteral("1:甲 乙") << QStringLiteral("1<a href=\"hhhhh\">甲 乙</a>");
-        QTest::newRow("CRLF in the weather") << "天气" << QStringLiteral("多云\r\n转晴") << 1
-                                             << QStringLiteral("龙岗天气: 多云  转晴") << QStringLiteral("龙岗天气: 多云  转晴");
-        QTest::newRow("LF in a temperature") << "最高气温" << QStringLiteral("30\n℃") << 2
-                                             << QStringLiteral("平均气温:  最低:  最高:30 ℃")
-                                             << QStringLiteral("平均气温:  最低:  最高:30 ℃");
+        QTest::newRow("CRLF in the weather")
+            << "天气" << QStringLiteral("多云\r\n转晴") << 1 << QStringLiteral("龙岗天气: 多云  转晴")
+            << QStringLiteral("龙岗天气: 多云  转晴");
+        QTest::newRow("LF in a temperature")
+            << "最高气温" << QStringLiteral("30\n℃") << 2 << QStringLiteral("平均气温:  最低:  最高:30 ℃")
+            << QStringLiteral("平均气温:  最低:  最高:30 ℃");
         QTest::newRow("NUL in an index") << "穿衣指数" << nul + QStringLiteral("短袖") << 5
                                          << QStringLiteral("穿衣指数:  短袖") << QStringLiteral("穿衣指数:  短袖");
         QTest::newRow("CR in the saying") << "一言" << QStringLiteral("千里\r之行") << 19
                                           << QStringLiteral("    千里 之行") << QStringLiteral("    千里 之行");
-        QTest::newRow("CRLF at the end of the saying") << "一言" << QStringLiteral("始于足下。\r\n") << 19
-                                                       << QStringLiteral("    始于足下。  ")
-                                                       << QStringLiteral("    始于足下。  ");
+        QTest::newRow("CRLF at the end of the saying")
+            << "一言" << QStringLiteral("始于足下。\r\n") << 19 << QStringLiteral("    始于足下。  ")
+            << QStringLiteral("    始于足下。  ");
         QTest::newRow("LF in the city") << "城市" << QStringLiteral("龙\n岗") << 1 << QStringLiteral("龙 岗天气: ")
                                         << QStringLiteral("龙 岗天气: ");
-        QTest::newRow("NUL in the city") << "城市" << QStringLiteral("龙岗") + nul << 1
-                                         << QStringLiteral("龙岗 天气: ") << QStringLiteral("龙岗 天气: ");
+        QTest::newRow("NUL in the city") << "城市" << QStringLiteral("龙岗") + nul << 1 << QStringLiteral("龙岗 天气: ")
+                                         << QStringLiteral("龙岗 天气: ");
         QTest::newRow("CRLF in the date") << "日期" << QStringLiteral("2024/5/6\r\n") << 0
                                           << QStringLiteral("2024/5/6   早报") << QStringLiteral("2024/5/6   早报");
     }
@@ -236,9 +243,10 @@ private slots:
         QTest::newRow("angle brackets in a Chinese title")
             << QStringLiteral("发布<暴雨>预警") << QStringLiteral("https://n.example/a/1.html")
             << QStringLiteral("1<a href=\"https://n.example/a/1.html\">发布&lt;暴雨&gt;预警</a>");
-        QTest::newRow("ampersands stay")
-            << QStringLiteral("A&B &amp; C") << QStringLiteral("https://n.example/p?a=1&b=2&amp;c=%20")
-            << QStringLiteral("1<a href=\"https://n.example/p?a=1&b=2&amp;c=%20\">A&B &amp; C</a>");
+        QTest::newRow("ampersands stay") << QStringLiteral("A&B &amp; C")
+                                         << QStringLiteral("https://n.example/p?a=1&b=2&amp;c=%20")
+                                         << QStringLiteral(
+                                                "1<a href=\"https://n.example/p?a=1&b=2&amp;c=%20\">A&B &amp; C</a>");
         QTest::newRow("blanks and controls in the link")
             << QStringLiteral("T") << QStringLiteral("https://n.example/a b\tc\u3000d\u00a0e\u0001f\u007fg<h>")
             << QStringLiteral("1<a href=\"https://n.example/a%20b%09c%E3%80%80d%C2%A0e%01f%7Fg%3Ch%3E\">T</a>");
@@ -259,9 +267,8 @@ private slots:
         const QString blanks = QString(100, QLatin1Char('h')) + QString(19, QLatin1Char(' '));
         早报内容 c = 带链接长度(QList<int>(10, 120));
         c.链接[3] = blanks;
-        QCOMPARE(标题块(链接早报行(c)),
-                 QStringList{"1<a href=\"" + QString(100, QLatin1Char('h')) + QStringLiteral("%20").repeated(19)
-                             + "\">T4</a>"});
+        QCOMPARE(标题块(链接早报行(c)), QStringList{"1<a href=\"" + QString(100, QLatin1Char('h'))
+                                                    + QStringLiteral("%20").repeated(19) + "\">T4</a>"});
         c.链接[3] += QLatin1Char('h'); // 120 characters
         QCOMPARE(链接早报行(c).size(), 10);
     }
@@ -280,18 +287,28 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("html");
-        QTest::newRow("plain") << "头条" << "https://n.example/a.html"
+        QTest::newRow("plain") << "头条"
+                               << "https://n.example/a.html"
                                << "1<a href=\"https://n.example/a.html\">头条</a>";
-        QTest::newRow("ampersands") << "A & B" << "https://n.example/a?x=1&y=2"
+        QTest::newRow("ampersands") << "A & B"
+                                    << "https://n.example/a?x=1&y=2"
                                     << "1<a href=\"https://n.example/a?x=1&amp;y=2\">A &amp; B</a>";
-        QTest::newRow("tags in the title are text") << "<b>粗</b>" << "https://n.example/b"
+        QTest::newRow("tags in the title are text") << "<b>粗</b>"
+                                                    << "https://n.example/b"
                                                     << "1<a href=\"https://n.example/b\">&lt;b&gt;粗&lt;/b&gt;</a>";
-        QTest::newRow("an entity in the title is text") << "&lt;" << "" << "1<a href=\"\">&amp;lt;</a>";
+        QTest::newRow("an entity in the title is text") << "&lt;"
+                                                        << ""
+                                                        << "1<a href=\"\">&amp;lt;</a>";
         QTest::newRow("quote, blank and bracket in the link as the report encodes them")
-            << "t" << "https://n.example/a b\"c<d" << "1<a href=\"https://n.example/a%20b%22c%3Cd\">t</a>";
-        QTest::newRow("line break in the title") << "上\r\n下" << "https://n.example/c"
+            << "t"
+            << "https://n.example/a b\"c<d"
+            << "1<a href=\"https://n.example/a%20b%22c%3Cd\">t</a>";
+        QTest::newRow("line break in the title") << "上\r\n下"
+                                                 << "https://n.example/c"
                                                  << "1<a href=\"https://n.example/c\">上 &nbsp;下</a>";
-        QTest::newRow("video without a link") << "视频" << "" << "1<a href=\"\">视频</a>";
+        QTest::newRow("video without a link") << "视频"
+                                              << ""
+                                              << "1<a href=\"\">视频</a>";
     }
     void linkedHtmlHeadline()
     {

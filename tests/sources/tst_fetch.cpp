@@ -81,8 +81,8 @@ private slots:
     void stopEndsTheWaitForAhead();
 
 private:
-    页面获取::应答 get(const QString &pathAndQuery, const 页面获取::选项 &options,
-                      const 页面获取::等待钩子 &hook = {}, qint64 cap = 上限);
+    页面获取::应答 get(const QString &pathAndQuery, const 页面获取::选项 &options, const 页面获取::等待钩子 &hook = {},
+                       qint64 cap = 上限);
     页面获取::选项 trusting(int timeout = 60) const { return {timeout, 服务器::CA文件()}; }
 
     QTemporaryDir m_root;
@@ -116,9 +116,9 @@ void FetchTest::init()
 
 void FetchTest::answers_data()
 {
-    QTest::addColumn<QString>("path");   // decoded
-    QTest::addColumn<QString>("sent");   // as requested
-    QTest::addColumn<QString>("serve");  // how the server answers; empty: normally
+    QTest::addColumn<QString>("path");  // decoded
+    QTest::addColumn<QString>("sent");  // as requested
+    QTest::addColumn<QString>("serve"); // how the server answers; empty: normally
     QTest::addColumn<qint64>("cap");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -127,10 +127,12 @@ void FetchTest::answers_data()
     QTest::newRow("200 with the whole body") << page << page << "" << 上限 << 200 << 页;
     QTest::newRow("404 still gives its body") << page << page << "404" << 上限 << 404 << 页;
     QTest::newRow("500 still gives its body") << page << page << "500" << 上限 << 500 << 页;
-    QTest::newRow("missing file") << "/nothing.html" << "/nothing.html" << "" << 上限 << 404
-                                  << QByteArray("not found\n");
+    QTest::newRow("missing file") << "/nothing.html"
+                                  << "/nothing.html"
+                                  << "" << 上限 << 404 << QByteArray("not found\n");
     QTest::newRow("percent-encoded UTF-8 path, binary body")
-        << 数据库路径 << "/dorn/%E5%90%8D%E8%A8%80%E8%AD%A6%E5%8F%A5.mdb" << "" << 上限 << 200 << 数据库;
+        << 数据库路径 << "/dorn/%E5%90%8D%E8%A8%80%E8%AD%A6%E5%8F%A5.mdb"
+        << "" << 上限 << 200 << 数据库;
     QTest::newRow("gzip body, decompressed") << page << page << "gzip" << 上限 << 200 << 页;
     QTest::newRow("deflate body, decompressed") << page << page << "deflate" << 上限 << 200 << 页;
     QTest::newRow("body of exactly the cap") << page << page << "" << qint64(页.size()) << 200 << 页;
@@ -177,20 +179,32 @@ void FetchTest::failures_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("stalled answer: time limit") << "stall" << "测试请求失败：连接超时";
+    QTest::newRow("stalled answer: time limit") << "stall"
+                                                << "测试请求失败：连接超时";
     // Bytes keep coming, never a second of silence: the limit is on the
     // whole request.
-    QTest::newRow("trickling answer: time limit") << "trickle" << "测试请求失败：连接超时";
-    QTest::newRow("body cut short") << "close" << "测试请求失败：连接中断";
-    QTest::newRow("gzip body cut in half, framing whole") << "gzip-cut" << "测试请求失败：连接中断";
-    QTest::newRow("gzip body damaged") << "gzip-corrupt" << "测试请求失败：连接中断";
-    QTest::newRow("body one byte over the cap") << "over-cap" << "测试请求失败：回答过大";
-    QTest::newRow("endless chunked body") << "endless" << "测试请求失败：回答过大";
-    QTest::newRow("gzip inflating to one byte over the cap") << "bomb-cap+1" << "测试请求失败：回答过大";
-    QTest::newRow("gzip bomb of 1 GiB") << "bomb-1g" << "测试请求失败：回答过大";
-    QTest::newRow("certificate for another name") << "other-cert" << "测试请求失败：证书校验失败";
-    QTest::newRow("CA not trusted") << "no-ca" << "测试请求失败：证书校验失败";
-    QTest::newRow("nothing listening") << "closed-port" << "测试请求失败：连接被拒绝";
+    QTest::newRow("trickling answer: time limit") << "trickle"
+                                                  << "测试请求失败：连接超时";
+    QTest::newRow("body cut short") << "close"
+                                    << "测试请求失败：连接中断";
+    QTest::newRow("gzip body cut in half, framing whole") << "gzip-cut"
+                                                          << "测试请求失败：连接中断";
+    QTest::newRow("gzip body damaged") << "gzip-corrupt"
+                                       << "测试请求失败：连接中断";
+    QTest::newRow("body one byte over the cap") << "over-cap"
+                                                << "测试请求失败：回答过大";
+    QTest::newRow("endless chunked body") << "endless"
+                                          << "测试请求失败：回答过大";
+    QTest::newRow("gzip inflating to one byte over the cap") << "bomb-cap+1"
+                                                             << "测试请求失败：回答过大";
+    QTest::newRow("gzip bomb of 1 GiB") << "bomb-1g"
+                                        << "测试请求失败：回答过大";
+    QTest::newRow("certificate for another name") << "other-cert"
+                                                  << "测试请求失败：证书校验失败";
+    QTest::newRow("CA not trusted") << "no-ca"
+                                    << "测试请求失败：证书校验失败";
+    QTest::newRow("nothing listening") << "closed-port"
+                                       << "测试请求失败：连接被拒绝";
 }
 
 void FetchTest::failures()
@@ -278,7 +292,9 @@ void FetchTest::caFileThatIsNoList()
 
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(失败消息([&] { get(QStringLiteral("/page.html"), {60, ca}); }),
+    QCOMPARE(失败消息([&] {
+                 get(QStringLiteral("/page.html"), {60, ca});
+             }),
              std::optional(QStringLiteral("测试请求失败：无法读取证书文件 ") + ca));
     // Milliseconds: nothing was walked through or read for long.
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
@@ -461,7 +477,11 @@ void FetchTest::stopEndsTheWaitForAhead()
     auto late = std::make_shared<页面获取::先行请求>(request, trusting(60));
     late->中止();
     late->运行();
-    QCOMPARE(失败消息([&] { 页面获取::客户端 c; c.设定(trusting(60)); c.取(*late, request); }),
+    QCOMPARE(失败消息([&] {
+                 页面获取::客户端 c;
+                 c.设定(trusting(60));
+                 c.取(*late, request);
+             }),
              std::optional(QStringLiteral("测试请求失败：已取消")));
     QCOMPARE(m_server->次数(path), 0);
 }

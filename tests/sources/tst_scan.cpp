@@ -17,8 +17,14 @@ QString 记录(const QString &标题, const QString &链接)
         .arg(标题, 链接);
 }
 
-QString 标题(int n) { return QStringLiteral("第%1条新闻标题").arg(n); }
-QString 链接(int n) { return QStringLiteral("https://n.example/a/%1.html").arg(n); }
+QString 标题(int n)
+{
+    return QStringLiteral("第%1条新闻标题").arg(n);
+}
+QString 链接(int n)
+{
+    return QStringLiteral("https://n.example/a/%1.html").arg(n);
+}
 
 // A JSONP page with records 1..n, after a given head.
 QString 页面(int n, const QString &头 = QStringLiteral("artiList({\"list\":["))
@@ -35,15 +41,19 @@ bool 是视频(int n)
 {
     return n == 2 || n == 4 || n == 7 || n == 9;
 }
-QString 视频链接(int n) { return QStringLiteral("http://v.example/touch_videoplay.html?channel=all&offset=%1&vid=VX%1").arg(n); }
+QString 视频链接(int n)
+{
+    return QStringLiteral("http://v.example/touch_videoplay.html?channel=all&offset=%1&vid=VX%1").arg(n);
+}
 QString 混合页面()
 {
     QStringList records;
     for (int n = 1; n <= 10; ++n) {
         if (是视频(n))
-            records << QStringLiteral("{\"liveInfo\":null,\"docid\":\"VX%1\",\"source\":\"视频台\",\"title\":\"%2\","
-                                      "\"priority\":0,\"url\":\"\",\"skipURL\":\"%3\",\"commentCount\":0,"
-                                      "\"imgsrc\":\"http://v.example/img/VX%1.jpg\",\"skipType\":\"video\",\"ptime\":\"\"}")
+            records << QStringLiteral(
+                           "{\"liveInfo\":null,\"docid\":\"VX%1\",\"source\":\"视频台\",\"title\":\"%2\","
+                           "\"priority\":0,\"url\":\"\",\"skipURL\":\"%3\",\"commentCount\":0,"
+                           "\"imgsrc\":\"http://v.example/img/VX%1.jpg\",\"skipType\":\"video\",\"ptime\":\"\"}")
                            .arg(QString::number(n), 标题(n), 视频链接(n));
         else
             records << QStringLiteral("{\"liveInfo\":null,\"docid\":\"D%1\",\"source\":\"日报\",\"title\":\"%2\","
@@ -51,9 +61,13 @@ QString 混合页面()
                                       "\"skipType\":\"doc\"}")
                            .arg(QString::number(n), 标题(n), 链接(n));
     }
-    return QStringLiteral("artiList({\"BBM54PGAwangning\":[") + records.join(QStringLiteral(",\n")) + QStringLiteral("]})");
+    return QStringLiteral("artiList({\"BBM54PGAwangning\":[") + records.join(QStringLiteral(",\n"))
+           + QStringLiteral("]})");
 }
-QString 混合链接(int n) { return 是视频(n) ? QString() : 链接(n); }
+QString 混合链接(int n)
+{
+    return 是视频(n) ? QString() : 链接(n);
+}
 
 QStringList 前(int n, QString (*f)(int))
 {
@@ -76,28 +90,27 @@ void 页面字节表()
     QTest::newRow("no records") << QByteArray("artiList({\"list\":[]})") << false;
     QTest::newRow("empty page") << QByteArray() << false;
     QTest::newRow("records cut short at the end") << 页面(12).toUtf8().chopped(150) << false;
-    QTest::newRow("articles and videos, then more records")
-        << (混合页面() + 页面(200)).toUtf8() << true;
+    QTest::newRow("articles and videos, then more records") << (混合页面() + 页面(200)).toUtf8() << true;
     QTest::newRow("headline ending before its start, then more records")
         << (记录(标题(1), 链接(1)) + QStringLiteral("{\"title\":\"priority\":1,\"url\":\"x\"}") + 页面(100)).toUtf8()
         << true;
     QTest::newRow("title without priority after it: all the page is read")
-        << (页面(3) + QStringLiteral("{\"title\":\"丙\",\"url\":\"u.html\"}") + QString(3000, u'空')).toUtf8()
-        << false;
+        << (页面(3) + QStringLiteral("{\"title\":\"丙\",\"url\":\"u.html\"}") + QString(3000, u'空')).toUtf8() << false;
     QTest::newRow("urls without html until far on")
         << (记录(标题(1), QStringLiteral("https://n.example/a/1.php")) + QString(5000, u' ') + 页面(300)).toUtf8()
         << true;
-    QTest::newRow("value never closed, html far on")
-        << (QStringLiteral("{\"url\":\"https://n.example/a?") + QString(3000, u'长') + QStringLiteral(".html")
-            + 页面(600))
-               .toUtf8()
-        << true;
+    QTest::newRow("value never closed, html far on") << (QStringLiteral("{\"url\":\"https://n.example/a?")
+                                                         + QString(3000, u'长') + QStringLiteral(".html") + 页面(600))
+                                                            .toUtf8()
+                                                     << true;
     // Broken sequences right before the markers' ASCII bytes, a byte-order
     // mark and characters above U+FFFF: a start cut anywhere must decode to
     // the start of the whole text.
     QByteArray broken("\xEF\xBB\xBF");
     for (int i = 1; i <= 100; ++i)
-        broken += "{\"title\":\"\xE6\x96" "x\xF0\x9F\x98\x80\xC3" "\",\"priority\":1,\"url\":\"h\xFF\xF0\x9F.html\"}\xE6";
+        broken += "{\"title\":\"\xE6\x96"
+                  "x\xF0\x9F\x98\x80\xC3"
+                  "\",\"priority\":1,\"url\":\"h\xFF\xF0\x9F.html\"}\xE6";
     QTest::newRow("broken UTF-8 around every marker") << broken << true;
 
     // The committed fuzz seeds and the demo page.
@@ -126,8 +139,7 @@ void 页面字节表()
     while (big.size() < (3 << 19))
         big += ("," + 记录(标题(2), 链接(2))).toUtf8();
     QTest::newRow("1.5 MB of records") << big << true;
-    QTest::newRow("nine records after 1.5 MB of blanks")
-        << QByteArray(3 << 19, ' ') + 页面(9).toUtf8() << false;
+    QTest::newRow("nine records after 1.5 MB of blanks") << QByteArray(3 << 19, ' ') + 页面(9).toUtf8() << false;
 }
 
 } // namespace
@@ -166,21 +178,20 @@ void ScanTest::cut_data()
     QTest::addColumn<int>("endAt"); // 1-based position of the end marker
 
     const QString weather = QStringLiteral("{\"weather\":\"多云\",\"temp\":\"25\",\"temphigh\":\"29\"}");
-    QTest::newRow("value between key markers") << weather << "\"weather\"" << 11 << "\"temp\"" << 2 << 1
-                                               << QStringLiteral("多云") << 17;
-    QTest::newRow("first start marker counts") << weather << "\"temp\"" << 8 << "\"temphigh\"" << 2 << 1
-                                               << QStringLiteral("25") << 29;
-    QTest::newRow("empty value") << QStringLiteral("\"weather\":\"\",\"temp\"") << "\"weather\"" << 11
-                                 << "\"temp\"" << 2 << 1 << QString() << 14;
+    QTest::newRow("value between key markers")
+        << weather << "\"weather\"" << 11 << "\"temp\"" << 2 << 1 << QStringLiteral("多云") << 17;
+    QTest::newRow("first start marker counts")
+        << weather << "\"temp\"" << 8 << "\"temphigh\"" << 2 << 1 << QStringLiteral("25") << 29;
+    QTest::newRow("empty value") << QStringLiteral("\"weather\":\"\",\"temp\"") << "\"weather\"" << 11 << "\"temp\""
+                                 << 2 << 1 << QString() << 14;
     QTest::newRow("missing start marker: cut from the skip")
         << QStringLiteral("0123456789ABC\",\"temp\"") << "\"weather\"" << 11 << "\"temp\"" << 2 << 1
         << QStringLiteral("ABC") << 16;
     QTest::newRow("case-sensitive: Weather is not weather")
         << QStringLiteral("\"Weather\":\"晴\",\"temp\"") << "\"weather\"" << 11 << "\"temp\"" << 2 << 1
         << QStringLiteral("\"晴") << 15;
-    QTest::newRow("search from a later position")
-        << QStringLiteral("\"k\":\"a\",\"e\" \"k\":\"b\",\"e\"") << "\"k\"" << 5 << "\"e\"" << 2 << 2
-        << QStringLiteral("b") << 21;
+    QTest::newRow("search from a later position") << QStringLiteral("\"k\":\"a\",\"e\" \"k\":\"b\",\"e\"") << "\"k\""
+                                                  << 5 << "\"e\"" << 2 << 2 << QStringLiteral("b") << 21;
     QTest::newRow("negative back keeps the end marker")
         << QStringLiteral("\"url\":\"https://x/a.html\",\"s\"") << "\"url\"" << 7 << "html" << -4 << 1
         << QStringLiteral("https://x/a.html") << 20;
@@ -223,9 +234,10 @@ void ScanTest::cutFromPreviousEndMarker()
 {
     // A level and then its detail text: the detail cut starts where the level
     // cut found "detail", without a search of its own.
-    const QString text = QStringLiteral("[{\"iname\":\"空调指数\",\"ivalue\":\"较少开启\",\"detail\":\"甲\"},"
-                                        "{\"iname\":\"运动指数\",\"ivalue\":\"适宜\",\"detail\":\"天气较好，适合户外\"},"
-                                        "{\"iname\":\"穿衣指数\",\"ivalue\":\"舒适\",\"detail\":\"乙\"}],\"aqi\"");
+    const QString text =
+        QStringLiteral("[{\"iname\":\"空调指数\",\"ivalue\":\"较少开启\",\"detail\":\"甲\"},"
+                       "{\"iname\":\"运动指数\",\"ivalue\":\"适宜\",\"detail\":\"天气较好，适合户外\"},"
+                       "{\"iname\":\"穿衣指数\",\"ivalue\":\"舒适\",\"detail\":\"乙\"}],\"aqi\"");
     const auto level = 标记扫描::切取(text, u"\"运动指数\"", 17, u"\"detail\"", 2);
     QCOMPARE(level.取值(), QStringLiteral("适宜"));
     const auto detail = 标记扫描::切取于(text, level.结束标记位置, 10, u"\"iname\"", 4);
@@ -268,10 +280,10 @@ void ScanTest::titles_data()
         << 页面(3, QStringLiteral("callback({\"head\":\"priority\",")) << 前(3, 标题) << true;
     QTest::newRow("no records") << QStringLiteral("artiList({\"list\":[]})") << QStringList() << true;
     QTest::newRow("empty page") << QString() << QStringList() << true;
-    QTest::newRow("empty title") << 记录(QString(), 链接(1)) + 记录(标题(2), 链接(2))
-                                 << QStringList{QString(), 标题(2)} << true;
-    QTest::newRow("escaped quote keeps its backslash")
-        << 记录(QStringLiteral(R"(他说\"好\"就好)"), 链接(1)) << QStringList{QStringLiteral(R"(他说\"好\"就好)")} << true;
+    QTest::newRow("empty title") << 记录(QString(), 链接(1)) + 记录(标题(2), 链接(2)) << QStringList{QString(), 标题(2)}
+                                 << true;
+    QTest::newRow("escaped quote keeps its backslash") << 记录(QStringLiteral(R"(他说\"好\"就好)"), 链接(1))
+                                                       << QStringList{QStringLiteral(R"(他说\"好\"就好)")} << true;
     QTest::newRow("unicode escape not resolved")
         << 记录(QStringLiteral(R"(\u65b0\u95fb)"), 链接(1)) << QStringList{QStringLiteral(R"(\u65b0\u95fb)")} << true;
     QTest::newRow("blanks not trimmed") << 记录(QStringLiteral("  标题 "), 链接(1))
@@ -320,12 +332,11 @@ void ScanTest::links_data()
         << QStringLiteral("{\"url\":\"https://n.example/a/1.php?x=1 more.html")
         << QStringList{QStringLiteral("https://n.example/a/1.php?x=1 more.html")};
 
-    QTest::newRow("urls is not url")
-        << QStringLiteral("{\"urls\":\"https://n.example/wrong.html\",\"url\":\"") + 链接(1) + QStringLiteral("\"}")
-        << QStringList{链接(1)};
-    QTest::newRow("escaped slashes not resolved")
-        << 记录(标题(1), QStringLiteral(R"(https:\/\/n.example\/a\/1.html)"))
-        << QStringList{QStringLiteral(R"(https:\/\/n.example\/a\/1.html)")};
+    QTest::newRow("urls is not url") << QStringLiteral("{\"urls\":\"https://n.example/wrong.html\",\"url\":\"")
+                                            + 链接(1) + QStringLiteral("\"}")
+                                     << QStringList{链接(1)};
+    QTest::newRow("escaped slashes not resolved") << 记录(标题(1), QStringLiteral(R"(https:\/\/n.example\/a\/1.html)"))
+                                                  << QStringList{QStringLiteral(R"(https:\/\/n.example\/a\/1.html)")};
     QTest::newRow("url with no html after it leaves its entry empty")
         << 记录(标题(1), 链接(1)) + 记录(标题(2), 链接(2)) + 记录(标题(3), QStringLiteral("https://n.example/a/3"))
         << QStringList{链接(1), 链接(2), QString()};

@@ -24,8 +24,9 @@ class 消息记录
 public:
     消息记录()
     {
-        m_old = 消息框::设置处理器(
-            [this](const QString &t, const QString &x, 消息框::图标 i) { 列表.append({t, x, i}); });
+        m_old = 消息框::设置处理器([this](const QString &t, const QString &x, 消息框::图标 i) {
+            列表.append({t, x, i});
+        });
     }
     ~消息记录() { 消息框::设置处理器(m_old); }
     消息记录(const 消息记录 &) = delete;

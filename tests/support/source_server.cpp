@@ -25,9 +25,9 @@ QByteArray 路径参数(const QString &路径)
 {
     const QString root = 根目录.isEmpty() ? 构建文件(QStringLiteral("demo")) : 根目录;
     m_进程.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_进程.start(QStringLiteral(MORVANE_SOURCESERVER), {QStringLiteral("--root"), root, QStringLiteral("--certs"),
-                                                        QStringLiteral(MORVANE_TESTCA_DIR),
-                                                        QStringLiteral("--exit-with-stdin")});
+    m_进程.start(QStringLiteral(MORVANE_SOURCESERVER),
+                 {QStringLiteral("--root"), root, QStringLiteral("--certs"), QStringLiteral(MORVANE_TESTCA_DIR),
+                  QStringLiteral("--exit-with-stdin")});
     if (!m_进程.waitForStarted(等待毫秒)) {
         m_错误 = QStringLiteral("sources server did not start: ") + m_进程.errorString();
         return;
@@ -136,15 +136,33 @@ void 来源服务器::设置行为(const QString &路径, 行为 模式, int 状
 {
     QByteArray mode;
     switch (模式) {
-    case 行为::正常: mode = "mode=normal"; break;
-    case 行为::停顿: mode = "mode=stall"; break;
-    case 行为::中途断开: mode = "mode=close"; break;
-    case 行为::状态码: mode = "mode=status&code=" + QByteArray::number(状态码); break;
-    case 行为::无尽: mode = "mode=endless"; break;
-    case 行为::gzip压缩: mode = "mode=gzip"; break;
-    case 行为::deflate压缩: mode = "mode=deflate"; break;
-    case 行为::截断gzip: mode = "mode=gzipcut"; break;
-    case 行为::损坏gzip: mode = "mode=gzipcorrupt"; break;
+    case 行为::正常:
+        mode = "mode=normal";
+        break;
+    case 行为::停顿:
+        mode = "mode=stall";
+        break;
+    case 行为::中途断开:
+        mode = "mode=close";
+        break;
+    case 行为::状态码:
+        mode = "mode=status&code=" + QByteArray::number(状态码);
+        break;
+    case 行为::无尽:
+        mode = "mode=endless";
+        break;
+    case 行为::gzip压缩:
+        mode = "mode=gzip";
+        break;
+    case 行为::deflate压缩:
+        mode = "mode=deflate";
+        break;
+    case 行为::截断gzip:
+        mode = "mode=gzipcut";
+        break;
+    case 行为::损坏gzip:
+        mode = "mode=gzipcorrupt";
+        break;
     }
     控制("/behaviour?" + 路径参数(路径) + '&' + mode);
 }

@@ -47,7 +47,7 @@ public:
     QString 错误() const { return m_错误; } // why it did not start
 
     quint16 端口() const { return m_端口; }
-    QString 主机() const; // "127.0.0.1:<port>", as the *_host settings take it
+    QString 主机() const;                    // "127.0.0.1:<port>", as the *_host settings take it
     QString 地址(const QString &路径) const; // "https://127.0.0.1:<port>" + 路径
 
     // news_host, weather_host and files_host point here, ca_file at the test

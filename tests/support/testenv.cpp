@@ -156,13 +156,20 @@ QString 文件种类(const QString &路径)
     if (::lstat(QFile::encodeName(路径).constData(), &st) != 0)
         return {};
     switch (st.st_mode & S_IFMT) {
-    case S_IFREG: return QStringLiteral("file");
-    case S_IFDIR: return QStringLiteral("folder");
-    case S_IFLNK: return QStringLiteral("link");
-    case S_IFIFO: return QStringLiteral("pipe");
-    case S_IFCHR: return QStringLiteral("device");
-    case S_IFSOCK: return QStringLiteral("socket");
-    default: return QStringLiteral("other");
+    case S_IFREG:
+        return QStringLiteral("file");
+    case S_IFDIR:
+        return QStringLiteral("folder");
+    case S_IFLNK:
+        return QStringLiteral("link");
+    case S_IFIFO:
+        return QStringLiteral("pipe");
+    case S_IFCHR:
+        return QStringLiteral("device");
+    case S_IFSOCK:
+        return QStringLiteral("socket");
+    default:
+        return QStringLiteral("other");
     }
 }
 

@@ -53,8 +53,9 @@ std::string 原子名(xcb_connection_t *c, xcb_atom_t atom)
 // The whole value of a property, or nothing when it is not there.
 回复<xcb_get_property_reply_t> 属性(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, bool remove = false)
 {
-    return 回复<xcb_get_property_reply_t>(xcb_get_property_reply(
-        c, xcb_get_property(c, remove, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr));
+    return 回复<xcb_get_property_reply_t>(
+        xcb_get_property_reply(c, xcb_get_property(c, remove, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
+                               nullptr));
 }
 
 std::string 标题(xcb_connection_t *c, xcb_window_t w)
@@ -129,8 +130,8 @@ xcb_keycode_t 键码(xcb_connection_t *c, xcb_keysym_t symbol)
 {
     const xcb_setup_t *setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    const 回复<xcb_get_keyboard_mapping_reply_t> map(xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr));
+    const 回复<xcb_get_keyboard_mapping_reply_t> map(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr));
     if (!map)
         return 0;
     const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(map.get());

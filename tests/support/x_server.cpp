@@ -60,8 +60,9 @@ bool X服务器::启动()
 QString X服务器::状况()
 {
     const QString said = QString::fromLocal8Bit(m_进程.readAllStandardError()).trimmed();
-    return (m_进程.state() == QProcess::Running ? QStringLiteral("Xvfb %1 runs").arg(m_环境.value(QStringLiteral("DISPLAY")))
-                                                : QStringLiteral("Xvfb ended (exit %1)").arg(m_进程.exitCode()))
+    return (m_进程.state() == QProcess::Running
+                ? QStringLiteral("Xvfb %1 runs").arg(m_环境.value(QStringLiteral("DISPLAY")))
+                : QStringLiteral("Xvfb ended (exit %1)").arg(m_进程.exitCode()))
            + (said.isEmpty() ? QString() : QStringLiteral("; it said: ") + said);
 }
 

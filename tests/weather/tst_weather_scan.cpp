@@ -17,16 +17,16 @@ struct 值组
     QString 最高 = QStringLiteral("27");
     QString 最低 = QStringLiteral("19");
     QString 首项名 = QStringLiteral("空调指数");
-    QStringList 级{QStringLiteral("较少开启"), QStringLiteral("较适宜"), QStringLiteral("弱"),
-                   QStringLiteral("少发"), QStringLiteral("较舒适")};
+    QStringList 级{QStringLiteral("较少开启"), QStringLiteral("较适宜"), QStringLiteral("弱"), QStringLiteral("少发"),
+                   QStringLiteral("较舒适")};
     QStringList 详{QStringLiteral("不必开空调。"), QStringLiteral("适合慢跑。"), QStringLiteral("可涂防晒霜。"),
                    QStringLiteral("感冒机率低。"), QStringLiteral("建议穿薄外套。")};
 
     // In scan order: weather, wind, temperatures, then the five indices.
     QStringList 值() const
     {
-        return {天气, 风向, 风速, 风力, 平均, 最高, 最低, 级[0], 详[0], 级[1], 详[1],
-                级[2], 详[2], 级[3], 详[3], 级[4], 详[4]};
+        return {天气,  风向,  风速,  风力,  平均,  最高,  最低,  级[0], 详[0],
+                级[1], 详[1], 级[2], 详[2], 级[3], 详[3], 级[4], 详[4]};
     }
 };
 
@@ -60,11 +60,11 @@ QString 前段(const 值组 &v, const QString &去掉, const QString &头)
 QString 指数段(const 值组 &v)
 {
     return QStringLiteral("\"index\":[") + 条目(v.首项名, v.级[0], v.详[0]) + QLatin1Char(',')
-        + 条目(QStringLiteral("运动指数"), v.级[1], v.详[1]) + QLatin1Char(',')
-        + 条目(QStringLiteral("紫外线指数"), v.级[2], v.详[2]) + QLatin1Char(',')
-        + 条目(QStringLiteral("感冒指数"), v.级[3], v.详[3]) + QLatin1Char(',')
-        + 条目(QStringLiteral("洗车指数"), QStringLiteral("适宜"), QStringLiteral("无雨。")) + QLatin1Char(',')
-        + 条目(QStringLiteral("穿衣指数"), v.级[4], v.详[4]) + QLatin1Char(']');
+           + 条目(QStringLiteral("运动指数"), v.级[1], v.详[1]) + QLatin1Char(',')
+           + 条目(QStringLiteral("紫外线指数"), v.级[2], v.详[2]) + QLatin1Char(',')
+           + 条目(QStringLiteral("感冒指数"), v.级[3], v.详[3]) + QLatin1Char(',')
+           + 条目(QStringLiteral("洗车指数"), QStringLiteral("适宜"), QStringLiteral("无雨。")) + QLatin1Char(',')
+           + 条目(QStringLiteral("穿衣指数"), v.级[4], v.详[4]) + QLatin1Char(']');
 }
 
 // A compact answer in the service's layout. 去掉 drops one key (its value
@@ -82,21 +82,21 @@ QString 应答(const 值组 &v, const QString &去掉 = QString(), const QString
 QString 空气在前应答(const 值组 &v)
 {
     return 前段(v, QString(), 默认头)
-        + QStringLiteral(",\"aqi\":{\"so2\":\"8\",\"no2\":\"21\",\"co\":\"0.5\",\"o3\":\"64\",\"pm10\":\"40\","
-                         "\"pm2_5\":\"25\",\"aqi\":\"48\",\"primarypollutant\":\"PM2.5\",\"quality\":\"优\","
-                         "\"timepoint\":\"2025-03-14 07:00:00\",\"aqiinfo\":{\"level\":\"一级\","
-                         "\"affect\":\"空气质量令人满意，基本无空气污染。\",\"measure\":\"各类人群可正常活动。\"}},")
-        + 指数段(v)
-        + QStringLiteral(",\"daily\":[{\"date\":\"2025-03-14\",\"week\":\"星期五\",\"sunrise\":\"06:35\","
-                         "\"sunset\":\"18:29\",\"night\":{\"weather\":\"阴\",\"templow\":\"18\",\"img\":\"2\","
-                         "\"winddirect\":\"东风\",\"windpower\":\"1级\"},\"day\":{\"weather\":\"多云\","
-                         "\"temphigh\":\"27\",\"img\":\"1\",\"winddirect\":\"东南风\",\"windpower\":\"2级\"}},"
-                         "{\"date\":\"2025-03-15\",\"week\":\"星期六\",\"sunrise\":\"06:34\",\"sunset\":\"18:30\","
-                         "\"night\":{\"weather\":\"小雨\",\"templow\":\"17\",\"img\":\"7\",\"winddirect\":\"南风\","
-                         "\"windpower\":\"2级\"},\"day\":{\"weather\":\"阵雨\",\"temphigh\":\"25\",\"img\":\"3\","
-                         "\"winddirect\":\"南风\",\"windpower\":\"3级\"}}],"
-                         "\"hourly\":[{\"time\":\"08:00\",\"weather\":\"多云\",\"temp\":\"22\",\"img\":\"1\"},"
-                         "{\"time\":\"09:00\",\"weather\":\"多云\",\"temp\":\"23\",\"img\":\"1\"}]}}");
+           + QStringLiteral(",\"aqi\":{\"so2\":\"8\",\"no2\":\"21\",\"co\":\"0.5\",\"o3\":\"64\",\"pm10\":\"40\","
+                            "\"pm2_5\":\"25\",\"aqi\":\"48\",\"primarypollutant\":\"PM2.5\",\"quality\":\"优\","
+                            "\"timepoint\":\"2025-03-14 07:00:00\",\"aqiinfo\":{\"level\":\"一级\","
+                            "\"affect\":\"空气质量令人满意，基本无空气污染。\",\"measure\":\"各类人群可正常活动。\"}},")
+           + 指数段(v)
+           + QStringLiteral(",\"daily\":[{\"date\":\"2025-03-14\",\"week\":\"星期五\",\"sunrise\":\"06:35\","
+                            "\"sunset\":\"18:29\",\"night\":{\"weather\":\"阴\",\"templow\":\"18\",\"img\":\"2\","
+                            "\"winddirect\":\"东风\",\"windpower\":\"1级\"},\"day\":{\"weather\":\"多云\","
+                            "\"temphigh\":\"27\",\"img\":\"1\",\"winddirect\":\"东南风\",\"windpower\":\"2级\"}},"
+                            "{\"date\":\"2025-03-15\",\"week\":\"星期六\",\"sunrise\":\"06:34\",\"sunset\":\"18:30\","
+                            "\"night\":{\"weather\":\"小雨\",\"templow\":\"17\",\"img\":\"7\",\"winddirect\":\"南风\","
+                            "\"windpower\":\"2级\"},\"day\":{\"weather\":\"阵雨\",\"temphigh\":\"25\",\"img\":\"3\","
+                            "\"winddirect\":\"南风\",\"windpower\":\"3级\"}}],"
+                            "\"hourly\":[{\"time\":\"08:00\",\"weather\":\"多云\",\"temp\":\"22\",\"img\":\"1\"},"
+                            "{\"time\":\"09:00\",\"weather\":\"多云\",\"temp\":\"23\",\"img\":\"1\"}]}}");
 }
 
 // 页面 with its first 原文 replaced by 新文.
@@ -150,8 +150,7 @@ void WeatherScanTest::scan_data()
 
     值组 other;
     other.首项名 = QStringLiteral("舒适度指数");
-    QTest::newRow("first entry is the air-conditioning index whatever its name")
-        << 应答(other) << other.值() << false;
+    QTest::newRow("first entry is the air-conditioning index whatever its name") << 应答(other) << other.值() << false;
 
     QTest::newRow("empty page") << QString() << QStringList() << true;
     QTest::newRow("everything but aqi: the last detail fails")
@@ -162,12 +161,13 @@ void WeatherScanTest::scan_data()
     // No "weather": the first cut runs from position 11 to two before "temp".
     QStringList noWeather = full.值();
     noWeather[0] = QStringLiteral("{\"city\":\"龙岗\",\"多云");
-    QTest::newRow("weather key absent")
-        << 应答(full, QStringLiteral("weather"), QStringLiteral("{\"result\":{\"city\":\"龙岗\",")) << noWeather << false;
+    QTest::newRow("weather key absent") << 应答(full, QStringLiteral("weather"),
+                                                QStringLiteral("{\"result\":{\"city\":\"龙岗\","))
+                                        << noWeather << false;
 
     QTest::newRow("values far beyond position 32767")
-        << 应答(full, QString(), QStringLiteral("{\"pad\":\"") + QString(40000, QLatin1Char('x'))
-                                     + QStringLiteral("\",\"result\":{"))
+        << 应答(full, QString(),
+                QStringLiteral("{\"pad\":\"") + QString(40000, QLatin1Char('x')) + QStringLiteral("\",\"result\":{"))
         << full.值() << false;
 
     // The air quality before the index: the last cut finds no end, the values
@@ -282,15 +282,20 @@ void WeatherScanTest::address_data()
     QTest::addColumn<QByteArray>("query"); // as sent
 
     QTest::newRow("digits as they are")
-        << "101280606" << "b8f2c61d07a94e3f5c2d8a1b96e0f47c"
+        << "101280606"
+        << "b8f2c61d07a94e3f5c2d8a1b96e0f47c"
         << QByteArray("city=&cityid=&citycode=101280606&appkey=b8f2c61d07a94e3f5c2d8a1b96e0f47c");
-    QTest::newRow("empty code") << "" << "k1" << QByteArray("city=&cityid=&citycode=&appkey=k1");
+    QTest::newRow("empty code") << ""
+                                << "k1" << QByteArray("city=&cityid=&citycode=&appkey=k1");
     QTest::newRow("code cannot add a parameter")
-        << "101&appkey=x#y" << "k1" << QByteArray("city=&cityid=&citycode=101%26appkey%3Dx%23y&appkey=k1");
+        << "101&appkey=x#y"
+        << "k1" << QByteArray("city=&cityid=&citycode=101%26appkey%3Dx%23y&appkey=k1");
     QTest::newRow("code with blanks and non-ASCII")
-        << " 龙岗/1" << "k1" << QByteArray("city=&cityid=&citycode=%20%E9%BE%99%E5%B2%97%2F1&appkey=k1");
+        << " 龙岗/1"
+        << "k1" << QByteArray("city=&cityid=&citycode=%20%E9%BE%99%E5%B2%97%2F1&appkey=k1");
     QTest::newRow("key cannot add a parameter")
-        << "101" << "k&citycode=9" << QByteArray("city=&cityid=&citycode=101&appkey=k%26citycode%3D9");
+        << "101"
+        << "k&citycode=9" << QByteArray("city=&cityid=&citycode=101&appkey=k%26citycode%3D9");
 }
 
 void WeatherScanTest::address()
@@ -308,13 +313,20 @@ void WeatherScanTest::badHost_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("url"); // empty: a failure
 
-    QTest::newRow("host and port") << "127.0.0.1:8443" << "https://127.0.0.1:8443/jisuapi/weather";
-    QTest::newRow("name") << "weather.example.com" << "https://weather.example.com/jisuapi/weather";
-    QTest::newRow("path in the setting") << "weather.example.com/other" << "";
-    QTest::newRow("query in the setting") << "weather.example.com?x=1" << "";
-    QTest::newRow("user in the setting") << "me@weather.example.com" << "";
-    QTest::newRow("scheme in the setting") << "http://weather.example.com" << "";
-    QTest::newRow("port only") << ":8443" << "";
+    QTest::newRow("host and port") << "127.0.0.1:8443"
+                                   << "https://127.0.0.1:8443/jisuapi/weather";
+    QTest::newRow("name") << "weather.example.com"
+                          << "https://weather.example.com/jisuapi/weather";
+    QTest::newRow("path in the setting") << "weather.example.com/other"
+                                         << "";
+    QTest::newRow("query in the setting") << "weather.example.com?x=1"
+                                          << "";
+    QTest::newRow("user in the setting") << "me@weather.example.com"
+                                         << "";
+    QTest::newRow("scheme in the setting") << "http://weather.example.com"
+                                           << "";
+    QTest::newRow("port only") << ":8443"
+                               << "";
 }
 
 void WeatherScanTest::badHost()

@@ -59,9 +59,15 @@ QStringList 演示标题(const QString &编码)
     const QJsonArray index = r[u"index"].toArray();
     const QString c(QChar(0x2103));
     auto text = [&](const char16_t *key) { return r[QStringView(key)].toString(); };
-    QStringList out{text(u"weather"), text(u"winddirect"), text(u"windspeed"), text(u"windpower"),
-                    text(u"temp") + c, text(u"temphigh") + c, text(u"templow") + c,
-                    index[0].toObject()[u"ivalue"].toString(), index[0].toObject()[u"detail"].toString()};
+    QStringList out{text(u"weather"),
+                    text(u"winddirect"),
+                    text(u"windspeed"),
+                    text(u"windpower"),
+                    text(u"temp") + c,
+                    text(u"temphigh") + c,
+                    text(u"templow") + c,
+                    index[0].toObject()[u"ivalue"].toString(),
+                    index[0].toObject()[u"detail"].toString()};
     for (const char16_t *name : {u"运动指数", u"紫外线指数", u"感冒指数", u"穿衣指数"}) {
         for (const auto &entry : index) {
             if (entry.toObject()[u"iname"].toString() == QStringView(name)) {
@@ -81,9 +87,9 @@ QLabel *标签(const 主窗口 &w, const QString &名称)
 QStringList 天气标题(const 主窗口 &w)
 {
     QStringList out;
-    for (const char *name : {"天气", "风向", "风速", "风力", "平均气温", "最高气温", "最低气温", "空调指数1",
-                             "空调指数2", "运动指数1", "运动指数2", "紫外线指数1", "紫外线指数2", "感冒指数1",
-                             "感冒指数2", "穿衣指数1", "穿衣指数2"})
+    for (const char *name :
+         {"天气", "风向", "风速", "风力", "平均气温", "最高气温", "最低气温", "空调指数1", "空调指数2", "运动指数1",
+          "运动指数2", "紫外线指数1", "紫外线指数2", "感冒指数1", "感冒指数2", "穿衣指数1", "穿衣指数2"})
         out << 标签(w, QString::fromUtf8(name))->text();
     return out;
 }
@@ -96,7 +102,9 @@ QStringList 全设为(主窗口 &w, const QString &文字, const QString &城市
     for (int i = 0; i < 天气页::项数; ++i)
         天气页::按序字段(s.天气, i) = 文字;
     s.天气城市 = 城市;
-    s.天气编码 = 城市 == u"龙岗" ? QStringLiteral("101280606") : 城市 == u"北京" ? QStringLiteral("101010100") : QString();
+    s.天气编码 = 城市 == u"龙岗"   ? QStringLiteral("101280606")
+                 : 城市 == u"北京" ? QStringLiteral("101010100")
+                                   : QString();
     w.设置早报(s);
     return 天气标题(w);
 }
@@ -116,9 +124,7 @@ QAbstractButton *更新按钮(const 主窗口 &w)
     return 测试::控件<QAbstractButton>(w, QStringLiteral("更新"));
 }
 
-
 const 消息 不支持{QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询"), 消息框::图标::严重};
-
 
 QStringList 状态项(const 主窗口 &w)
 {
@@ -150,7 +156,7 @@ void 写名言库(const QString &路径, const QString &名言)
     jetwriter::Table t;
     t.shape.name = QStringLiteral("名言表");
     t.shape.columns = {{QStringLiteral("序号"), jetwriter::ColumnType::Long, false},
-                      {QStringLiteral("名言"), jetwriter::ColumnType::Text, false}};
+                       {QStringLiteral("名言"), jetwriter::ColumnType::Text, false}};
     t.rows.push_back({jetwriter::Value(qint32(1)), jetwriter::Value(名言)});
     QFile::remove(路径);
     jetwriter::writeDatabaseFile(路径, jetwriter::buildDatabase(t, QDateTime(QDate(2025, 3, 1), QTime(8, 0))));
@@ -202,8 +208,8 @@ namespace QTest {
 template<>
 char *toString(const 消息 &m)
 {
-    return qstrdup(qPrintable(m.标题 + QStringLiteral(" / ") + m.文本 + QStringLiteral(" / ")
-                              + QString::number(int(m.类))));
+    return qstrdup(
+        qPrintable(m.标题 + QStringLiteral(" / ") + m.文本 + QStringLiteral(" / ") + QString::number(int(m.类))));
 }
 } // namespace QTest
 QT_END_NAMESPACE
@@ -273,12 +279,17 @@ void WeatherWindowTest::updateRefreshes_data()
     QTest::addColumn<QString>("city");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("same city again") << "龙岗" << "101280606";
-    QTest::newRow("another demo city") << "北京" << "101010100";
-    QTest::newRow("a third demo city") << "杭州" << "101210101";
+    QTest::newRow("same city again") << "龙岗"
+                                     << "101280606";
+    QTest::newRow("another demo city") << "北京"
+                                       << "101010100";
+    QTest::newRow("a third demo city") << "杭州"
+                                       << "101210101";
     // Looked up without what a name often carries; saved as typed.
-    QTest::newRow("trailing 市") << "北京市" << "101010100";
-    QTest::newRow("blanks around") << " 杭州 " << "101210101";
+    QTest::newRow("trailing 市") << "北京市"
+                                 << "101010100";
+    QTest::newRow("blanks around") << " 杭州 "
+                                   << "101210101";
 }
 
 void WeatherWindowTest::updateRefreshes()
@@ -339,20 +350,26 @@ void WeatherWindowTest::cityWithoutCode()
 
 void WeatherWindowTest::answerThatDoesNotScan_data()
 {
-    QTest::addColumn<QString>("held");      // whose weather the captions show before
+    QTest::addColumn<QString>("held"); // whose weather the captions show before
     QTest::addColumn<QString>("city");
     QTest::addColumn<QByteArray>("answer"); // served for 龙岗
     QTest::addColumn<int>("cut");           // captions set from the demo answer before the failure
 
     const QByteArray demo = 测试::读取(演示答案文件(龙岗));
     const QByteArray noAqi = demo.left(demo.indexOf(",\"aqi\"")) + "}}";
-    QTest::newRow("no answer for the city: 404, empty body") << "深圳" << "深圳" << QByteArray() << 0;
-    QTest::newRow("empty answer") << "龙岗" << "龙岗" << QByteArray() << 0;
-    QTest::newRow("error page") << "龙岗" << "龙岗" << QByteArray("<html><body>502 Bad Gateway</body></html>") << 0;
-    QTest::newRow("everything but aqi") << "龙岗" << "龙岗" << noAqi << 16;
+    QTest::newRow("no answer for the city: 404, empty body") << "深圳"
+                                                             << "深圳" << QByteArray() << 0;
+    QTest::newRow("empty answer") << "龙岗"
+                                  << "龙岗" << QByteArray() << 0;
+    QTest::newRow("error page") << "龙岗"
+                                << "龙岗" << QByteArray("<html><body>502 Bad Gateway</body></html>") << 0;
+    QTest::newRow("everything but aqi") << "龙岗"
+                                        << "龙岗" << noAqi << 16;
     // another city's values go, whatever the answer brings
-    QTest::newRow("404 after another city") << "龙岗" << "深圳" << QByteArray() << 0;
-    QTest::newRow("everything but aqi after another city") << "北京" << "龙岗" << noAqi << 16;
+    QTest::newRow("404 after another city") << "龙岗"
+                                            << "深圳" << QByteArray() << 0;
+    QTest::newRow("everything but aqi after another city") << "北京"
+                                                           << "龙岗" << noAqi << 16;
 }
 
 void WeatherWindowTest::answerThatDoesNotScan()
@@ -419,9 +436,12 @@ void WeatherWindowTest::failedRequestKeepsOnlyTheSameCity_data()
     QTest::addColumn<QString>("city");
 
     for (const char *city : {"龙岗", "北京"}) {
-        QTest::addRow("no answer in time, %s", city) << "stall" << "天气请求失败：连接超时" << city;
-        QTest::addRow("answer cut short, %s", city) << "close" << "天气请求失败：连接中断" << city;
-        QTest::addRow("certificate for another name, %s", city) << "other-cert" << "天气请求失败：证书校验失败" << city;
+        QTest::addRow("no answer in time, %s", city) << "stall"
+                                                     << "天气请求失败：连接超时" << city;
+        QTest::addRow("answer cut short, %s", city) << "close"
+                                                    << "天气请求失败：连接中断" << city;
+        QTest::addRow("certificate for another name, %s", city) << "other-cert"
+                                                                << "天气请求失败：证书校验失败" << city;
     }
 }
 
@@ -516,8 +536,10 @@ void WeatherWindowTest::weatherHostSetting_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("not set") << "" << 测试::未设置来源(QStringLiteral("天气"));
-    QTest::newRow("path in the setting") << "127.0.0.1:1/jisuapi" << "天气来源设置无效";
-    QTest::newRow("user in the setting") << "me@127.0.0.1:1" << "天气来源设置无效";
+    QTest::newRow("path in the setting") << "127.0.0.1:1/jisuapi"
+                                         << "天气来源设置无效";
+    QTest::newRow("user in the setting") << "me@127.0.0.1:1"
+                                         << "天气来源设置无效";
 }
 
 void WeatherWindowTest::weatherHostSetting()
@@ -635,7 +657,8 @@ void WeatherWindowTest::everyCharacterShownHasInk()
         QCOMPARE(标签(w, "平均气温")->text().right(1), QStringLiteral("\u2103"));
         收集文字(w, byFont);
         auto &saying = byFont[标签(w, "每日一言")->font().key()];
-        const QStringList rows = QString::fromUtf8(测试::读取(测试::源文件(QStringLiteral("data/名言警句.tsv")))).split(u'\n');
+        const QStringList rows =
+            QString::fromUtf8(测试::读取(测试::源文件(QStringLiteral("data/名言警句.tsv")))).split(u'\n');
         for (const QString &row : rows)
             saying.second += row.section(u'\t', 1);
     }
@@ -652,7 +675,9 @@ void WeatherWindowTest::everyCharacterShownHasInk()
             seen.insert(c);
             ++checked;
             if (!有墨迹(font, c))
-                blank << QStringLiteral("%1 (U+%2) in %3").arg(QString::fromUcs4(&c, 1)).arg(uint(c), 4, 16, QLatin1Char('0'))
+                blank << QStringLiteral("%1 (U+%2) in %3")
+                             .arg(QString::fromUcs4(&c, 1))
+                             .arg(uint(c), 4, 16, QLatin1Char('0'))
                              .arg(font.families().join(u','));
         }
     }

@@ -124,7 +124,8 @@ private slots:
         QVERIFY2(targets.contains(QStringLiteral("text/html")), qPrintable(targets.join(u' ')));
         const auto [title, link] = 首条演示新闻();
         const QString html = QString::fromUtf8(clipboard(QStringLiteral("text/html")));
-        const QString anchor = QStringLiteral("1<a href=\"%1\">%2</a>").arg(link.toHtmlEscaped(), title.toHtmlEscaped());
+        const QString anchor =
+            QStringLiteral("1<a href=\"%1\">%2</a>").arg(link.toHtmlEscaped(), title.toHtmlEscaped());
         QVERIFY2(html.contains(anchor), qPrintable(html));
         QCOMPARE(QString::fromUtf8(clipboard(QStringLiteral("UTF8_STRING"))), reportText());
     }
@@ -151,7 +152,8 @@ private slots:
     void escClosesTheDonationDialog()
     {
         click("打赏");
-        QTRY_VERIFY2_WITH_TIMEOUT(titles().contains(QStringLiteral("打赏作者")), qPrintable(titles().join(u',')), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(titles().contains(QStringLiteral("打赏作者")), qPrintable(titles().join(u',')),
+                                  10000);
         key(QStringLiteral("打赏作者"), Esc);
         QTRY_VERIFY2_WITH_TIMEOUT(!titles().contains(QStringLiteral("打赏作者")), qPrintable(titles().join(u',')),
                                   10000);

@@ -64,7 +64,6 @@ QString 状态栏(const 主窗口 &w)
     return 测试::控件<QLabel>(w, QStringLiteral("状态"))->text();
 }
 
-
 // The demo sources in a folder of their own, so that their answers can change.
 class 演示来源
 {
@@ -134,34 +133,74 @@ private slots:
     // asked for), said with their time; captions, links and status line.
     void startAfterGoodOnes_data()
     {
-        QTest::addColumn<QStringList>("before");  // cities of good starts before, in order
-        QTest::addColumn<QString>("news");        // ok, cut, junk, stall
-        QTest::addColumn<QString>("weather");     // ok, cut, stall
+        QTest::addColumn<QStringList>("before"); // cities of good starts before, in order
+        QTest::addColumn<QString>("news");       // ok, cut, junk, stall
+        QTest::addColumn<QString>("weather");    // ok, cut, stall
         QTest::addColumn<QString>("city");
-        QTest::addColumn<QString>("headlines");   // fresh, kept, none
-        QTest::addColumn<QString>("forecast");    // fresh, kept, none
-        QTest::addColumn<QString>("status");      // {news}, {weather}: the times of the kept values
+        QTest::addColumn<QString>("headlines"); // fresh, kept, none
+        QTest::addColumn<QString>("forecast");  // fresh, kept, none
+        QTest::addColumn<QString>("status");    // {news}, {weather}: the times of the kept values
         QTest::addColumn<int>("boxes");
 
         const QStringList 龙岗{QStringLiteral("龙岗")};
         const QString newsCut = QStringLiteral("新闻请求失败：连接中断；{news}");
         const QString weatherCut = QStringLiteral("天气请求失败：连接中断；{weather}");
-        QTest::newRow("all fresh") << 龙岗 << "ok" << "ok" << "龙岗" << "fresh" << "fresh" << "" << 0;
-        QTest::newRow("news cut") << 龙岗 << "cut" << "ok" << "龙岗" << "kept" << "fresh" << newsCut << 0;
-        QTest::newRow("news junk") << 龙岗 << "junk" << "ok" << "龙岗" << "kept" << "fresh"
+        QTest::newRow("all fresh") << 龙岗 << "ok"
+                                   << "ok"
+                                   << "龙岗"
+                                   << "fresh"
+                                   << "fresh"
+                                   << "" << 0;
+        QTest::newRow("news cut") << 龙岗 << "cut"
+                                  << "ok"
+                                  << "龙岗"
+                                  << "kept"
+                                  << "fresh" << newsCut << 0;
+        QTest::newRow("news junk") << 龙岗 << "junk"
+                                   << "ok"
+                                   << "龙岗"
+                                   << "kept"
+                                   << "fresh"
                                    << "新闻页面中没有新闻；{news}" << 0;
-        QTest::newRow("news stalls, nothing kept") << QStringList() << "stall" << "ok" << "龙岗" << "none" << "fresh"
+        QTest::newRow("news stalls, nothing kept") << QStringList() << "stall"
+                                                   << "ok"
+                                                   << "龙岗"
+                                                   << "none"
+                                                   << "fresh"
                                                    << "新闻请求失败：连接超时" << 0;
-        QTest::newRow("weather cut, same city") << 龙岗 << "ok" << "cut" << "龙岗" << "fresh" << "kept" << weatherCut << 0;
-        QTest::newRow("weather stalls, same city") << 龙岗 << "ok" << "stall" << "龙岗" << "fresh" << "kept"
+        QTest::newRow("weather cut, same city") << 龙岗 << "ok"
+                                                << "cut"
+                                                << "龙岗"
+                                                << "fresh"
+                                                << "kept" << weatherCut << 0;
+        QTest::newRow("weather stalls, same city") << 龙岗 << "ok"
+                                                   << "stall"
+                                                   << "龙岗"
+                                                   << "fresh"
+                                                   << "kept"
                                                    << "天气请求失败：连接超时；{weather}" << 0;
-        QTest::newRow("weather cut, another city") << 龙岗 << "ok" << "cut" << "北京" << "fresh" << "none"
+        QTest::newRow("weather cut, another city") << 龙岗 << "ok"
+                                                   << "cut"
+                                                   << "北京"
+                                                   << "fresh"
+                                                   << "none"
                                                    << "天气请求失败：连接中断" << 0;
-        QTest::newRow("two cities kept, the other one newer") << QStringList{"龙岗", "北京"} << "ok" << "cut" << "龙岗"
-                                                              << "fresh" << "kept" << weatherCut << 0;
-        QTest::newRow("unknown city") << 龙岗 << "ok" << "ok" << "火星城" << "fresh" << "none" << "" << 1;
-        QTest::newRow("everything down") << 龙岗 << "cut" << "cut" << "龙岗" << "kept" << "kept"
-                                         << newsCut + QStringLiteral("；") + weatherCut << 0;
+        QTest::newRow("two cities kept, the other one newer") << QStringList{"龙岗", "北京"} << "ok"
+                                                              << "cut"
+                                                              << "龙岗"
+                                                              << "fresh"
+                                                              << "kept" << weatherCut << 0;
+        QTest::newRow("unknown city") << 龙岗 << "ok"
+                                      << "ok"
+                                      << "火星城"
+                                      << "fresh"
+                                      << "none"
+                                      << "" << 1;
+        QTest::newRow("everything down") << 龙岗 << "cut"
+                                         << "cut"
+                                         << "龙岗"
+                                         << "kept"
+                                         << "kept" << newsCut + QStringLiteral("；") + weatherCut << 0;
     }
     void startAfterGoodOnes()
     {
@@ -376,7 +415,8 @@ private slots:
             QCOMPARE(first.新闻, good);
             QCOMPARE(first.状态, QStringLiteral("正在获取新闻…；") + 上次数据::截至说明(goodState.新闻来历.时间));
             QCOMPARE(新闻标题(w), good);
-            QCOMPARE(状态栏(w), QStringLiteral("新闻请求失败：连接超时；") + 上次数据::截至说明(goodState.新闻来历.时间));
+            QCOMPARE(状态栏(w),
+                     QStringLiteral("新闻请求失败：连接超时；") + 上次数据::截至说明(goodState.新闻来历.时间));
         } else {
             QCOMPARE(first.新闻, QStringList(早报状态::新闻条数, QString()));
             QCOMPARE(first.状态, QStringLiteral("正在获取新闻…"));

@@ -83,8 +83,8 @@ private slots:
         QCOMPARE(key->echoMode(), QLineEdit::Normal);
         测试::控件<QCheckBox>(d, QStringLiteral("weather_appkey_显示"))->setChecked(false);
         QCOMPARE(key->echoMode(), QLineEdit::Password);
-        for (const char *name : {"news_host", "weather_host", "files_host", "weather_appkey", "ca_file", "timeout_s",
-                                 "report_viewer"})
+        for (const char *name :
+             {"news_host", "weather_host", "files_host", "weather_appkey", "ca_file", "timeout_s", "report_viewer"})
             QVERIFY2(!字段(d, name)->accessibleName().isEmpty(), name);
         QVERIFY(测试::控件<QLabel>(d, QStringLiteral("设置文件"))
                     ->text()
@@ -99,22 +99,37 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("host") << "news_host" << "news.example.com" << true;
-        QTest::newRow("host and port") << "weather_host" << "127.0.0.1:8443" << true;
-        QTest::newRow("empty: not set") << "files_host" << "" << true;
-        QTest::newRow("blanks around are dropped") << "news_host" << " news.example.com " << true;
-        QTest::newRow("scheme") << "news_host" << "https://news.example.com" << false;
-        QTest::newRow("path") << "weather_host" << "weather.example.com/jisuapi" << false;
-        QTest::newRow("user") << "files_host" << "me@files.example.com" << false;
-        QTest::newRow("port not a number") << "news_host" << "news.example.com:web" << false;
-        QTest::newRow("blank inside") << "news_host" << "news example" << false;
-        QTest::newRow("time limit") << "timeout_s" << "5" << true;
-        QTest::newRow("time limit zero") << "timeout_s" << "0" << false;
-        QTest::newRow("time limit not a number") << "timeout_s" << "soon" << false;
+        QTest::newRow("host") << "news_host"
+                              << "news.example.com" << true;
+        QTest::newRow("host and port") << "weather_host"
+                                       << "127.0.0.1:8443" << true;
+        QTest::newRow("empty: not set") << "files_host"
+                                        << "" << true;
+        QTest::newRow("blanks around are dropped") << "news_host"
+                                                   << " news.example.com " << true;
+        QTest::newRow("scheme") << "news_host"
+                                << "https://news.example.com" << false;
+        QTest::newRow("path") << "weather_host"
+                              << "weather.example.com/jisuapi" << false;
+        QTest::newRow("user") << "files_host"
+                              << "me@files.example.com" << false;
+        QTest::newRow("port not a number") << "news_host"
+                                           << "news.example.com:web" << false;
+        QTest::newRow("blank inside") << "news_host"
+                                      << "news example" << false;
+        QTest::newRow("time limit") << "timeout_s"
+                                    << "5" << true;
+        QTest::newRow("time limit zero") << "timeout_s"
+                                         << "0" << false;
+        QTest::newRow("time limit not a number") << "timeout_s"
+                                                 << "soon" << false;
         QTest::newRow("CA file") << "ca_file" << 服务器::CA文件() << true;
-        QTest::newRow("CA file missing") << "ca_file" << "/nonexistent/ca.pem" << false;
-        QTest::newRow("CA file a folder") << "ca_file" << "/" << false;
-        QTest::newRow("viewer: anything") << "report_viewer" << "my viewer" << true;
+        QTest::newRow("CA file missing") << "ca_file"
+                                         << "/nonexistent/ca.pem" << false;
+        QTest::newRow("CA file a folder") << "ca_file"
+                                          << "/" << false;
+        QTest::newRow("viewer: anything") << "report_viewer"
+                                          << "my viewer" << true;
     }
     void fieldChecks()
     {
@@ -228,23 +243,28 @@ private slots:
         QTest::addColumn<QString>("fault"); // what is wrong
         QTest::addColumn<QString>("city");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("news page missing") << "news 404" << "北京"
-                                           << QStringList{"新闻：服务器回答 404", "天气：正常，北京 晴", "*"};
-        QTest::newRow("city not in the table") << "" << "火星" << QStringList{"新闻：正常，有 10 条新闻",
-                                                                              "天气：城市表中没有“火星”，未测试", "*"};
-        QTest::newRow("no answer for the city") << "" << "朝阳"
-                                                << QStringList{"*", "天气：服务没有“朝阳”的天气（回答 404）", "*"};
-        QTest::newRow("weather service fails") << "weather 500" << "朝阳"
-                                               << QStringList{"*", "天气：服务器回答 500", "*"};
-        QTest::newRow("answer for another key") << "weather junk" << "北京"
-                                                << QStringList{"*", "天气：回答中没有“北京”的天气*", "*"};
-        QTest::newRow("nothing set") << "no hosts" << "北京"
+        QTest::newRow("news page missing") << "news 404"
+                                           << "北京" << QStringList{"新闻：服务器回答 404", "天气：正常，北京 晴", "*"};
+        QTest::newRow("city not in the table")
+            << ""
+            << "火星" << QStringList{"新闻：正常，有 10 条新闻", "天气：城市表中没有“火星”，未测试", "*"};
+        QTest::newRow("no answer for the city")
+            << ""
+            << "朝阳" << QStringList{"*", "天气：服务没有“朝阳”的天气（回答 404）", "*"};
+        QTest::newRow("weather service fails") << "weather 500"
+                                               << "朝阳" << QStringList{"*", "天气：服务器回答 500", "*"};
+        QTest::newRow("answer for another key") << "weather junk"
+                                                << "北京" << QStringList{"*", "天气：回答中没有“北京”的天气*", "*"};
+        QTest::newRow("nothing set") << "no hosts"
+                                     << "北京"
                                      << QStringList{"新闻：未设置，不取新闻", "天气：未设置，不取天气",
                                                     "数据库：未设置，用程序自带的数据库"};
-        QTest::newRow("certificate not trusted") << "no CA" << "北京"
-                                                 << QStringList{"新闻：新闻请求失败：*", "天气：*", "数据库：*"};
-        QTest::newRow("database is no database") << "database junk" << "北京"
-                                                 << QStringList{"*", "*", "数据库：名言警句.mdb 不是数据库：*"};
+        QTest::newRow("certificate not trusted")
+            << "no CA"
+            << "北京" << QStringList{"新闻：新闻请求失败：*", "天气：*", "数据库：*"};
+        QTest::newRow("database is no database")
+            << "database junk"
+            << "北京" << QStringList{"*", "*", "数据库：名言警句.mdb 不是数据库：*"};
     }
     void connectionTestSaysWhatFailed()
     {

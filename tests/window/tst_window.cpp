@@ -35,9 +35,10 @@ namespace {
 
 const 平台::代码页 GB18030("GB18030");
 
-
-
-QString 城市文件() { return 生成城市::城市文件路径(); }
+QString 城市文件()
+{
+    return 生成城市::城市文件路径();
+}
 
 QString 窗口部件名(const QWidget *w)
 {
@@ -82,10 +83,7 @@ class WindowTest : public QObject
     QString m_viewerLog;
 
 private slots:
-    void initTestCase()
-    {
-        m_viewerLog = 测试::安装假查看器();
-    }
+    void initTestCase() { m_viewerLog = 测试::安装假查看器(); }
 
     void init()
     {
@@ -233,7 +231,8 @@ private slots:
         早报状态 s;
         s.城市 = QStringLiteral("北京");
         for (int i = 0; i < 10; ++i)
-            s.新闻[size_t(i)] = {QStringLiteral("标题%1").arg(i + 1), QStringLiteral("https://n.example/%1.html").arg(i)};
+            s.新闻[size_t(i)] = {QStringLiteral("标题%1").arg(i + 1),
+                                 QStringLiteral("https://n.example/%1.html").arg(i)};
         for (int i = 0; i < 天气页::项数; ++i)
             天气页::按序字段(s.天气, i) = QStringLiteral("值%1").arg(i);
         s.天气.windpower.reset(); // a field the answer did not give
@@ -445,11 +444,15 @@ private slots:
     {
         QTest::addColumn<QString>("made"); // at the city file's place: an empty file, or for 测试::造特殊文件
         QTest::addColumn<QString>("status");
-        QTest::newRow("zero bytes") << "empty file" << "城市文件为空，使用默认城市“龙岗”";
-        QTest::newRow("unreadable") << "folder" << "城市文件不是普通文件，使用默认城市“龙岗”";
+        QTest::newRow("zero bytes") << "empty file"
+                                    << "城市文件为空，使用默认城市“龙岗”";
+        QTest::newRow("unreadable") << "folder"
+                                    << "城市文件不是普通文件，使用默认城市“龙岗”";
         // neither waited on nor read to its end
-        QTest::newRow("pipe") << "pipe" << "城市文件不是普通文件，使用默认城市“龙岗”";
-        QTest::newRow("link to /dev/zero") << "link to /dev/zero" << "城市文件不是普通文件，使用默认城市“龙岗”";
+        QTest::newRow("pipe") << "pipe"
+                              << "城市文件不是普通文件，使用默认城市“龙岗”";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                           << "城市文件不是普通文件，使用默认城市“龙岗”";
     }
     void badCityFileKeepsDefault()
     {
@@ -473,7 +476,8 @@ private slots:
     void unrepresentableCityIsNotSaved()
     {
         测试::写入(城市文件(), "old\r\n");
-        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 生成城市::保存城市(QStringLiteral("龙岗"), 平台::代码页("ISO-8859-1")));
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure,
+                                 生成城市::保存城市(QStringLiteral("龙岗"), 平台::代码页("ISO-8859-1")));
         QCOMPARE(测试::读取(城市文件()), QByteArray("old\r\n"));
     }
 
@@ -627,8 +631,10 @@ private slots:
         const QString file = QDir::toNativeSeparators(平台::数据文件夹() + QStringLiteral("/设置.ini"));
         QVERIFY(QDir::isAbsolutePath(file));
         const QStringList items = 状态栏(w).split(QStringLiteral("；"));
-        QVERIFY2(items.contains(QStringLiteral("未设置新闻来源：按 Ctrl+, 设置（或编辑 %1）").arg(file)), qPrintable(状态栏(w)));
-        QVERIFY2(items.contains(QStringLiteral("未设置天气来源：按 Ctrl+, 设置（或编辑 %1）").arg(file)), qPrintable(状态栏(w)));
+        QVERIFY2(items.contains(QStringLiteral("未设置新闻来源：按 Ctrl+, 设置（或编辑 %1）").arg(file)),
+                 qPrintable(状态栏(w)));
+        QVERIFY2(items.contains(QStringLiteral("未设置天气来源：按 Ctrl+, 设置（或编辑 %1）").arg(file)),
+                 qPrintable(状态栏(w)));
     }
 
     void ctrlCommaOpensTheSettings()
@@ -712,7 +718,8 @@ private slots:
         }
         QCOMPARE(unnamed, QStringList());
         const auto accessibleName = [&](const char *control) {
-            return QAccessible::queryAccessibleInterface(测试::控件(w, QString::fromUtf8(control)))->text(QAccessible::Name);
+            return QAccessible::queryAccessibleInterface(测试::控件(w, QString::fromUtf8(control)))
+                ->text(QAccessible::Name);
         };
         QCOMPARE(accessibleName("新闻3"), QStringLiteral("新闻 3"));
         QCOMPARE(accessibleName("新闻10"), QStringLiteral("新闻 10"));
@@ -818,7 +825,8 @@ private slots:
         QCOMPARE(d.size(), QSize(626, 383));
         QCOMPARE(d.minimumSize(), d.maximumSize());
         const std::array<QLabel *, 3> Label1 = {标签(d, "Label1_0"), 标签(d, "Label1_1"), 标签(d, "Label1_2")};
-        QCOMPARE(Label1[2]->text(), QStringLiteral("如果您觉得本工具方便了您的工作，欢迎您理性打赏，打赏后不支持退款！"));
+        QCOMPARE(Label1[2]->text(),
+                 QStringLiteral("如果您觉得本工具方便了您的工作，欢迎您理性打赏，打赏后不支持退款！"));
         QCOMPARE(Label1[2]->geometry(), QRect(8, 16, 505, 17));
         QCOMPARE(Label1[2]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QVERIFY(Label1[2]->font().underline());
@@ -899,7 +907,9 @@ private slots:
         QFETCH(QStringList, formats);
         早报状态 s;
         s.城市 = QStringLiteral("杭州");
-        s.天气 = 天气页::扫描(QString::fromUtf8(测试::读取(测试::源文件(QStringLiteral("data/demo/jisuapi/weather/101280606.json"))))).字段;
+        s.天气 = 天气页::扫描(QString::fromUtf8(
+                                  测试::读取(测试::源文件(QStringLiteral("data/demo/jisuapi/weather/101280606.json")))))
+                     .字段;
         s.新闻[0] = {QStringLiteral("头条 & 要闻"), QStringLiteral("https://n.example/1.html?a=1&b=2")};
         s.每日一言 = QStringLiteral("一言 ");
         const QString date = QStringLiteral("2025/3/14");

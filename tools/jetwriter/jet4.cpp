@@ -15,10 +15,10 @@ namespace {
 
 // ---- constants of the Jet 4 format ---------------------------------------
 
-constexpr int kDataHeaderSize = 14;      // data page header, row offset table follows
-constexpr int kMaxRowSize = 4060;        // largest row the engine stores on one page
-constexpr int kMaxRowsPerPage = 255;     // row numbers are one byte in page/row references
-constexpr int kInlineMapBytes = 64;      // bitmap bytes of an inline (type 0) usage map
+constexpr int kDataHeaderSize = 14;  // data page header, row offset table follows
+constexpr int kMaxRowSize = 4060;    // largest row the engine stores on one page
+constexpr int kMaxRowsPerPage = 255; // row numbers are one byte in page/row references
+constexpr int kInlineMapBytes = 64;  // bitmap bytes of an inline (type 0) usage map
 constexpr int kMapRowSize = 5 + kInlineMapBytes;
 constexpr int kPagesPerInlineMap = kInlineMapBytes * 8;
 constexpr int kPagesPerMapPage = (kPageSize - 4) * 8; // one type 5 page
@@ -26,9 +26,9 @@ constexpr int kMaxMapPages = (kMapRowSize - 1) / 4;   // pointers in a reference
 constexpr int kTdefHeaderSize = 63;
 constexpr int kTdefPageHeaderSize = 8;
 constexpr int kColumnEntrySize = 25;
-constexpr quint32 kTdefMagic = 1625;     // constant the engine keeps in table and column entries
+constexpr quint32 kTdefMagic = 1625; // constant the engine keeps in table and column entries
 constexpr quint16 kGeneralSortOrder = 0x0409;
-constexpr quint16 kCodePage = 1252;      // ANSI code page of the general sort order
+constexpr quint16 kCodePage = 1252; // ANSI code page of the general sort order
 constexpr qint64 kMaxFileSize = qint64(2) << 30;
 
 constexpr quint32 kContainerParent = 0x0F000000;
@@ -55,14 +55,29 @@ enum Type : quint8 {
     Memo = 0x0C,
 };
 
-bool isFixed(Type t) { return t == Integer || t == Long || t == DateTime; }
-bool isLongValue(Type t) { return t == Ole || t == Memo; }
-bool isTextual(Type t) { return t == Text || t == Memo; }
+bool isFixed(Type t)
+{
+    return t == Integer || t == Long || t == DateTime;
+}
+bool isLongValue(Type t)
+{
+    return t == Ole || t == Memo;
+}
+bool isTextual(Type t)
+{
+    return t == Text || t == Memo;
+}
 
 // ---- little-endian helpers ------------------------------------------------
 
-void put16(char *p, quint16 v) { qToLittleEndian(v, p); }
-void put32(char *p, quint32 v) { qToLittleEndian(v, p); }
+void put16(char *p, quint16 v)
+{
+    qToLittleEndian(v, p);
+}
+void put32(char *p, quint32 v)
+{
+    qToLittleEndian(v, p);
+}
 void append16(QByteArray &out, quint16 v)
 {
     char b[2];
@@ -75,7 +90,10 @@ void append32(QByteArray &out, quint32 v)
     put32(b, v);
     out.append(b, 4);
 }
-quint32 pageRow(quint32 page, quint32 row) { return (page << 8) | row; }
+quint32 pageRow(quint32 page, quint32 row)
+{
+    return (page << 8) | row;
+}
 
 // ---- table layout -----------------------------------------------------------
 
@@ -329,11 +347,11 @@ private:
 // 512-page window, else a reference (type 1) to type 5 bitmap pages.
 struct UsageMap
 {
-    std::vector<quint32> pages;   // pages whose bit is set
+    std::vector<quint32> pages; // pages whose bit is set
     bool reference = false;
-    quint32 start = 0;            // inline maps: first page of the window
-    int bitmapPages = 0;          // reference maps: type 5 pages, slots 0..n-1
-    quint32 firstBitmapPage = 0;  // reference maps: their page numbers run from here
+    quint32 start = 0;           // inline maps: first page of the window
+    int bitmapPages = 0;         // reference maps: type 5 pages, slots 0..n-1
+    quint32 firstBitmapPage = 0; // reference maps: their page numbers run from here
 
     // coverPages: pages the map must cover even without bits (the global map
     // covers the whole file).
@@ -679,20 +697,23 @@ QByteArray buildDatabase(const Table &table, const QDateTime &created)
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
             const Row &values = table.rows[r];
             if (values.size() != user.columns.size())
-                throw Error(QStringLiteral("the row has %1 values, expected %2").arg(values.size()).arg(user.columns.size()),
-                            0, qsizetype(r));
+                throw Error(
+                    QStringLiteral("the row has %1 values, expected %2").arg(values.size()).arg(user.columns.size()), 0,
+                    qsizetype(r));
             for (std::size_t c = 0; c < values.size(); ++c) {
                 const Value &v = values[c];
                 if (std::holds_alternative<std::monostate>(v)) {
                     cells[c] = std::monostate{};
                 } else if (shape.columns[int(c)].type == ColumnType::Long) {
                     if (!std::holds_alternative<qint32>(v))
-                        throw Error(QStringLiteral("column %1 holds long integers, the value is text").arg(shape.columns[int(c)].name),
+                        throw Error(QStringLiteral("column %1 holds long integers, the value is text")
+                                        .arg(shape.columns[int(c)].name),
                                     0, qsizetype(r));
                     cells[c] = std::get<qint32>(v);
                 } else {
                     if (!std::holds_alternative<QString>(v))
-                        throw Error(QStringLiteral("column %1 holds text, the value is a number").arg(shape.columns[int(c)].name),
+                        throw Error(QStringLiteral("column %1 holds text, the value is a number")
+                                        .arg(shape.columns[int(c)].name),
                                     0, qsizetype(r));
                     const QString &s = std::get<QString>(v);
                     if (s.size() > kMaxTextUnits)
@@ -740,10 +761,14 @@ QByteArray buildDatabase(const Table &table, const QDateTime &created)
 
     // The catalog: its own row, the containers, and the user table.
     std::vector<std::vector<Cell>> catalogRows;
-    catalogRows.push_back(catalogRow(catalog, kTablesContainer, kContainerParent, u"Tables", kObjectContainer, date, 0));
-    catalogRows.push_back(catalogRow(catalog, kDatabasesContainer, kContainerParent, u"Databases", kObjectContainer, date, 0));
-    catalogRows.push_back(catalogRow(catalog, kRelationshipsContainer, kContainerParent, u"Relationships", kObjectContainer, date, 0));
-    catalogRows.push_back(catalogRow(catalog, kCatalogTdefPage, kTablesContainer, u"MSysObjects", kObjectTable, date, kSystemObjectFlags));
+    catalogRows.push_back(
+        catalogRow(catalog, kTablesContainer, kContainerParent, u"Tables", kObjectContainer, date, 0));
+    catalogRows.push_back(
+        catalogRow(catalog, kDatabasesContainer, kContainerParent, u"Databases", kObjectContainer, date, 0));
+    catalogRows.push_back(
+        catalogRow(catalog, kRelationshipsContainer, kContainerParent, u"Relationships", kObjectContainer, date, 0));
+    catalogRows.push_back(catalogRow(catalog, kCatalogTdefPage, kTablesContainer, u"MSysObjects", kObjectTable, date,
+                                     kSystemObjectFlags));
     catalogRows.push_back(catalogRow(catalog, kUserTdefPage, kTablesContainer, shape.name, kObjectTable, date, 0));
     QByteArray catalogData;
     {

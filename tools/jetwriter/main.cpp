@@ -71,7 +71,8 @@ int main(int argc, char *argv[])
                        "The file's first line names the columns, in the order given by --column.\n"
                        "An empty field is NULL, except in a required column (text: empty text; long: error)."));
     parser.addHelpOption();
-    const QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("Name of the table."), QStringLiteral("name"));
+    const QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("Name of the table."),
+                                         QStringLiteral("name"));
     const QCommandLineOption columnOption(QStringLiteral("column"),
                                           QStringLiteral("A column, in file order: NAME:long or NAME:text (up to 255 "
                                                          "characters), with :required appended for NOT NULL."),
@@ -101,7 +102,8 @@ int main(int argc, char *argv[])
     for (const QString &text : columnTexts) {
         jetwriter::ColumnSpec column;
         if (!parseColumn(text, column))
-            return fail(kExitUsage, QStringLiteral("--column %1: expected NAME:long or NAME:text, optionally :required").arg(text));
+            return fail(kExitUsage,
+                        QStringLiteral("--column %1: expected NAME:long or NAME:text, optionally :required").arg(text));
         shape.columns << column;
     }
     const QDateTime created = creationTime(parser.value(createdOption));

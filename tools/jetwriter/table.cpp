@@ -18,7 +18,8 @@ void checkName(const QString &name, const QString &what)
         // The engine keeps these for its own syntax (qualifiers, brackets).
         if (c.unicode() < 0x20 || c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('`')
             || c == QLatin1Char('[') || c == QLatin1Char(']'))
-            throw Error(QStringLiteral("%1 name \"%2\" contains a character names may not hold (. ! ` [ ] or a control character)")
+            throw Error(QStringLiteral(
+                            "%1 name \"%2\" contains a character names may not hold (. ! ` [ ] or a control character)")
                             .arg(what, name));
     }
 }

@@ -52,7 +52,9 @@ class Error : public std::runtime_error
 {
 public:
     explicit Error(const QString &message, qsizetype line = 0, qsizetype row = -1)
-        : std::runtime_error(message.toStdString()), m_message(message), m_line(line), m_row(row) {}
+        : std::runtime_error(message.toStdString()), m_message(message), m_line(line), m_row(row)
+    {
+    }
 
     const QString &message() const noexcept { return m_message; }
     qsizetype line() const noexcept { return m_line; }

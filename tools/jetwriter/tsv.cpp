@@ -13,7 +13,8 @@ QStringDecoder utf8Decoder()
 {
     // Stateless: a sequence cut off at the end is an error, not pending input.
     // ConvertInitialBom keeps a U+FEFF inside the data as a character.
-    return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return QStringDecoder(QStringConverter::Utf8,
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
 }
 
 // Called once the whole text failed to decode: finds the first bad line.

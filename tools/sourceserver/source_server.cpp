@@ -29,15 +29,24 @@ constexpr qsizetype mebibyte = 1 << 20;
 QByteArray reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -71,8 +80,8 @@ QByteArray head(int status, const QByteArray &type, qint64 length, const QByteAr
 // Writes a whole answer and closes the connection once it is sent. With
 // `sent` below the body's size only that much goes out after headers that
 // promise the whole body: a connection that breaks off mid-body.
-void respond(QTcpSocket *socket, int status, const QByteArray &body, const QByteArray &type,
-             qsizetype declared = -1, const QByteArray &encoding = {})
+void respond(QTcpSocket *socket, int status, const QByteArray &body, const QByteArray &type, qsizetype declared = -1,
+             const QByteArray &encoding = {})
 {
     socket->write(head(status, type, declared < 0 ? body.size() : declared, encoding));
     socket->write(body);
@@ -429,10 +438,10 @@ void SourceServer::serveControl(QTcpSocket *socket, const Request &request)
         Behaviour b;
         // Modes without a parameter.
         static const std::map<QString, Mode> simpleModes{
-            {QStringLiteral("normal"), Mode::Normal},    {QStringLiteral("stall"), Mode::Stall},
+            {QStringLiteral("normal"), Mode::Normal},      {QStringLiteral("stall"), Mode::Stall},
             {QStringLiteral("close"), Mode::CloseMidBody}, {QStringLiteral("endless"), Mode::Endless},
-            {QStringLiteral("gzip"), Mode::Gzip},        {QStringLiteral("deflate"), Mode::Deflate},
-            {QStringLiteral("gzipcut"), Mode::GzipCut},  {QStringLiteral("gzipcorrupt"), Mode::GzipCorrupt},
+            {QStringLiteral("gzip"), Mode::Gzip},          {QStringLiteral("deflate"), Mode::Deflate},
+            {QStringLiteral("gzipcut"), Mode::GzipCut},    {QStringLiteral("gzipcorrupt"), Mode::GzipCorrupt},
         };
         // A whole-number parameter within [low, high], or none.
         const auto number = [&query](const char *name, qint64 low, qint64 high) -> std::optional<qint64> {

@@ -16,7 +16,11 @@ class SourceServer
 {
 public:
     enum class Mode {
-        Normal, Stall, CloseMidBody, Status, Junk,
+        Normal,
+        Stall,
+        CloseMidBody,
+        Status,
+        Junk,
         Trickle,     // the file, one byte every intervalMs
         Endless,     // the file again and again, chunked, never ending
         Gzip,        // the file gzip-encoded
@@ -29,7 +33,7 @@ public:
     struct Behaviour
     {
         Mode mode = Mode::Normal;
-        int status = 200; // for Mode::Status
+        int status = 200;     // for Mode::Status
         qint64 junkBytes = 0; // for Mode::Junk
         int intervalMs = 0;   // for Mode::Trickle
         qint64 bombBytes = 0; // for Mode::GzipBomb

@@ -21,8 +21,7 @@ const QString *取新闻页(新闻页缓存 &页, const 步骤环境 &环境)
         throw morvane::Failure(未设置来源(QStringLiteral("新闻")));
     const 页面获取::请求 request = 新闻请求(host);
     // The body is scanned whatever the status: a page is a page.
-    const 页面获取::获取函数 &get = 页.先行 ? 页.先行 : 环境.获取;
-    页面获取::应答 answer = get(request);
+    页面获取::应答 answer = 环境.获取(request);
     页.状态码 = answer.状态码;
     // Only as much of the page as the scans read is decoded; a page that
     // needs all of it gives its bytes back as the text comes, so a big page

@@ -123,7 +123,7 @@ bool 运行一言(早报状态 &状态, const 步骤环境 &环境)
 
 // The sources of a start or of a refresh, in order, each unless the action
 // has been called off meanwhile; then their fresh values are kept.
-void 运行来源(早报状态 &状态, const 步骤环境 &环境, const std::function<void(启动步, bool)> &之后, 新闻页缓存 page)
+void 运行来源(早报状态 &状态, const 步骤环境 &环境, const std::function<void(启动步, bool)> &之后)
 {
     const auto step = [&](启动步 which, const std::function<bool()> &run) {
         if (已取消(环境))
@@ -135,6 +135,7 @@ void 运行来源(早报状态 &状态, const 步骤环境 &环境, const std::f
     const 上次数据::新闻记录 newsBefore{状态.新闻, 状态.新闻来历.时间};
     const 数据来历 newsOrigin = 状态.新闻来历;
     const qsizetype said = 状态.状态消息.size();
+    新闻页缓存 page;
     step(启动步::获取链接, [&] { return 运行步骤(状态, [&] { 获取新闻::获取链接(状态, page, 环境); }); });
     step(启动步::获取标题, [&] {
         bool headlines = false;
@@ -173,7 +174,7 @@ void 记下上次数据(早报状态 &状态, const 步骤环境 &环境)
 }
 
 void 运行启动(早报状态 &状态, const 步骤环境 &环境, const std::optional<QString> &本次城市,
-              const std::function<void(启动步, bool)> &之后, 新闻页缓存 页)
+              const std::function<void(启动步, bool)> &之后)
 {
     if (!环境.设定.问题.isEmpty())
         状态.状态消息 << 环境.设定.问题;
@@ -184,14 +185,14 @@ void 运行启动(早报状态 &状态, const 步骤环境 &环境, const std::o
     }
     if (本次城市)
         状态.城市 = *本次城市;
-    运行来源(状态, 环境, 之后, std::move(页));
+    运行来源(状态, 环境, 之后);
 }
 
 void 运行刷新(早报状态 &状态, const 步骤环境 &环境, const std::function<void(启动步, bool)> &之后)
 {
     if (!环境.设定.问题.isEmpty())
         状态.状态消息 << 环境.设定.问题;
-    运行来源(状态, 环境, 之后, {});
+    运行来源(状态, 环境, 之后);
 }
 
 QString 未设置来源(const QString &来源)

@@ -64,9 +64,6 @@ struct 新闻页缓存
     // they do); none: the request failed or no source is set.
     std::optional<QString> 文本;
     int 状态码 = 0; // the HTTP status of the page
-    // The page's request when it was issued ahead of the start (on a worker,
-    // while the window was built): asked in place of 环境.获取. Empty: none.
-    页面获取::获取函数 先行;
 };
 
 namespace 获取新闻 {
@@ -129,9 +126,8 @@ void 记下上次数据(早报状态 &状态, const 步骤环境 &环境);
 // end (for 获取标题: whether the headlines were set). Once the start is
 // called off (环境.已取消), the steps after the current one do not run.
 // At its end the fresh values are kept (记下上次数据), unless called off.
-// 页 is the start's news page, with its request if it was issued ahead.
 void 运行启动(早报状态 &状态, const 步骤环境 &环境, const std::optional<QString> &本次城市 = std::nullopt,
-              const std::function<void(启动步 步, bool 结果)> &之后 = {}, 新闻页缓存 页 = {});
+              const std::function<void(启动步 步, bool 结果)> &之后 = {});
 
 // The status message of a source that is not set ("新闻", "天气"): says how
 // to set it, in the window (Ctrl+,) and in the file.

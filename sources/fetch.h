@@ -16,6 +16,8 @@
 // neither a slow nor an endless nor a compressed answer can hold the program
 // longer than the time limit or take more memory than the request's cap.
 
+#include "platform/settings.h"
+
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,10 +25,8 @@
 #include <QString>
 #include <QUrl>
 
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class QEventLoop;
 class QObject;
@@ -51,13 +51,11 @@ struct 请求
 
 struct 选项
 {
-    int 超时秒数 = 60; // the limit of a whole request, from connecting to the
-                       // body's last byte; 0: none
-    QString ca_file;   // extra trusted CA certificates (PEM); empty: none
+    // The limit of a whole request, from connecting to the body's last
+    // byte; 0: none.
+    int 超时秒数 = 平台::默认超时秒数;
+    QString ca_file; // extra trusted CA certificates (PEM); empty: none
 };
-
-// The most a ca_file may hold; anything bigger is not a list of CAs.
-constexpr qint64 证书文件上限 = 1 << 20;
 
 // One GET. An HTTP answer of any status is returned with its body. No
 // connection, an unknown host, a certificate that does not check out, the
@@ -71,41 +69,7 @@ using 获取函数 = std::function<应答(const 请求 &)>;
 // Told true when a request starts to wait and false when it is over.
 using 等待钩子 = std::function<void(bool 等待中)>;
 
-class 客户端;
-
-// A GET issued ahead of its need on another thread (a worker's, while this
-// one builds the window), and taken later by the thread that needs the
-// answer (客户端::取). The worker runs it as 客户端::获取 runs any request:
-// the same checks, cap and time limit (counted from its start there), the
-// same failures, which reach the taker as they would have reached it.
-class 先行请求
-{
-public:
-    先行请求(请求 请求, 选项 选项);
-    先行请求(const 先行请求 &) = delete;
-    先行请求 &operator=(const 先行请求 &) = delete;
-
-    // On the worker thread, once: the GET, with a client of that thread.
-    void 运行();
-    // Ends the request at once with "…失败：已取消"; from any thread.
-    void 中止();
-
-private:
-    friend class 客户端;
-    bool 对应(const 请求 &请求, const 选项 &选项) const;
-
-    const 请求 m_请求;
-    const 选项 m_选项;
-    std::mutex m_锁; // guards what follows
-    bool m_完成 = false;
-    bool m_已中止 = false;
-    bool m_已取 = false;
-    应答 m_应答;
-    std::exception_ptr m_失败;
-    客户端 *m_客户端 = nullptr;      // the worker's, while it runs
-    QObject *m_客户端线程 = nullptr; // an object of the worker's thread, meanwhile
-    QEventLoop *m_等待 = nullptr;    // the taker's, while it waits
-};
+class 先行请求;
 
 // The network access of a run: one manager, so connections and TLS sessions
 // are reused from one request to the next.
@@ -122,19 +86,20 @@ public:
     void 设置等待钩子(等待钩子 钩子);
 
     应答 获取(const 请求 &请求);
-    // The answer of a request issued ahead, when it asked for this one with
-    // the options of this client: waits for it as 获取 waits for its own
-    // (the event loop runs, the waiting hook is told, 中止 ends it).
-    // Otherwise, or once it has been taken, a request of its own.
-    应答 取(先行请求 &先行, const 请求 &请求);
     // 获取 of this client, for the steps; valid as long as the client lives.
-    获取函数 函数();
+    // With a request issued ahead (先行请求), the first request for its
+    // address is its answer, waited for as 获取 waits for its own (the event
+    // loop runs, the waiting hook is told, 中止 ends it); every other request
+    // is asked by this client.
+    获取函数 函数(std::shared_ptr<先行请求> 先行 = {});
 
     // Ends the request being waited for, if any, and every later one, at
     // once with "…失败：已取消". For a program that is closing.
     void 中止();
 
 private:
+    应答 等待(先行请求 &先行, const 请求 &请求);
+
     QNetworkAccessManager m_manager;
     选项 m_选项;
     QString m_连接所用CA; // the ca_file the cached connections were opened with

@@ -284,11 +284,11 @@ const 步骤环境 &主窗口::环境()
     return *m_环境;
 }
 
-void 主窗口::设定环境(平台::设置 设定)
+void 主窗口::设定环境(平台::设置 设定, std::shared_ptr<页面获取::先行请求> 先行)
 {
     步骤环境 env;
     env.设定 = std::move(设定);
-    env.获取 = m_网络.函数();
+    env.获取 = m_网络.函数(std::move(先行));
     env.告知 = [this](const QString &title, const QString &text) { 告知(title, text); };
     env.已取消 = [this] { return m_退出; };
     m_网络.设定({env.设定.timeout_s, env.设定.ca_file});
@@ -347,14 +347,11 @@ void 主窗口::Form_Load(const std::optional<QString> &本次城市, std::optio
 {
     const 动作期间 running(m_动作中);
     m_环境.reset();
-    新闻页缓存 page;
     std::shared_ptr<页面获取::先行请求> ahead;
     if (预备) {
-        设定环境(std::move(预备->设定));
         ahead = std::move(预备->新闻);
+        设定环境(std::move(预备->设定), ahead);
     }
-    if (ahead)
-        page.先行 = [this, ahead](const 页面获取::请求 &request) { return m_网络.取(*ahead, request); };
     // A news page that is slow to come does not keep the window away.
     QTimer late;
     late.setSingleShot(true);
@@ -370,8 +367,7 @@ void 主窗口::Form_Load(const std::optional<QString> &本次城市, std::optio
             呈现();
             if (step == 启动步::获取标题 && result)
                 显示();
-        },
-        std::move(page));
+        });
     m_进行中.clear();
     // Not taken (the start was called off first): it ends now.
     if (ahead)

@@ -3,7 +3,7 @@
 #include "morning/captions.h"
 #include "morning/morning.h"
 #include "morning/steps.h"
-#include "sources/fetch.h"
+#include "sources/ahead.h"
 
 #include <QPointer>
 #include <QString>
@@ -115,7 +115,8 @@ private:
     void 先行显示();
     // The settings and network of the current action, read at its first need.
     const 步骤环境 &环境();
-    void 设定环境(平台::设置 设定);
+    // 先行: the start's news request, issued ahead with these settings.
+    void 设定环境(平台::设置 设定, std::shared_ptr<页面获取::先行请求> 先行 = {});
     void 告知(const QString &标题, const QString &文本);
     void 写早报(生成早报::种类 类);
     // The report just written, also on the clipboard.

@@ -5,6 +5,7 @@
 #include "platform/failure.h"
 #include "platform/native.h"
 #include "platform/settings.h"
+#include "sources/certificates.h"
 #include "sources/fetch.h"
 #include "sources/host.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/settings.h"
-#include "sources/fetch.h"
+#include "sources/ahead.h"
 
 #include <memory>
 

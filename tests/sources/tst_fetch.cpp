@@ -1,6 +1,8 @@
 #include "platform/failure.h"
 #include "source_server.h"
+#include "sources/ahead.h"
 #include "sources/fetch.h"
+#include "sources/certificates.h"
 #include "testenv.h"
 
 #include <QElapsedTimer>
@@ -396,7 +398,7 @@ void FetchTest::aheadAnswersAsItsOwn()
     QList<bool> said;
     client.设置等待钩子([&said](bool waiting) { said << waiting; });
     std::optional<页面获取::应答> answer;
-    const std::optional<QString> failed = 失败消息([&] { answer = client.取(*ahead, request); });
+    const std::optional<QString> failed = 失败消息([&] { answer = client.函数(ahead)(request); });
     QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
     if (message.isEmpty()) {
         QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
@@ -414,9 +416,6 @@ void FetchTest::aheadOfAnotherRequestIsNotTaken_data()
     QTest::addColumn<QString>("other");
 
     QTest::newRow("another page") << "url";
-    QTest::newRow("another cap") << "cap";
-    QTest::newRow("another CA file") << "ca";
-    QTest::newRow("another time limit") << "timeout";
     QTest::newRow("taken already") << "again";
 }
 
@@ -428,27 +427,19 @@ void FetchTest::aheadOfAnotherRequestIsNotTaken()
     const QString small = QStringLiteral("/short.txt");
     const 页面获取::请求 issued(QUrl(m_server->地址(page)), QStringLiteral("测试请求"), 上限);
     页面获取::请求 asked = issued;
-    auto options = trusting();
+    const auto options = trusting();
     if (other == u"url")
         asked.地址 = QUrl(m_server->地址(small));
-    else if (other == u"cap")
-        asked.上限 = 上限 - 1;
-    auto aheadOptions = options;
-    if (other == u"timeout")
-        options.超时秒数 = 30;
-    if (other == u"ca") { // the same certificates, from another file
-        aheadOptions.ca_file = m_root.filePath(QStringLiteral("ca-copy.pem"));
-        测试::写入(aheadOptions.ca_file, 测试::读取(服务器::CA文件()));
-    }
-    auto ahead = std::make_shared<页面获取::先行请求>(issued, aheadOptions);
+    auto ahead = std::make_shared<页面获取::先行请求>(issued, options);
     QThreadPool::globalInstance()->start([ahead] { ahead->运行(); });
     QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
 
     页面获取::客户端 client;
     client.设定(options);
+    const 页面获取::获取函数 get = client.函数(ahead);
     if (other == u"again")
-        client.取(*ahead, asked);
-    const auto answer = client.取(*ahead, asked);
+        get(asked);
+    const auto answer = get(asked);
     QCOMPARE(answer.状态码, 200);
     QCOMPARE(answer.正文, other == u"url" ? 短文 : 页);
     // The client asked for it itself.
@@ -467,7 +458,7 @@ void FetchTest::stopEndsTheWaitForAhead()
     QTimer::singleShot(300, [&client] { client.中止(); });
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(失败消息([&] { client.取(*ahead, request); }), std::optional(QStringLiteral("测试请求失败：已取消")));
+    QCOMPARE(失败消息([&] { client.函数(ahead)(request); }), std::optional(QStringLiteral("测试请求失败：已取消")));
     // The worker's request ends too, not at its 60 s limit.
     QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
@@ -480,7 +471,7 @@ void FetchTest::stopEndsTheWaitForAhead()
     QCOMPARE(失败消息([&] {
                  页面获取::客户端 c;
                  c.设定(trusting(60));
-                 c.取(*late, request);
+                 c.函数(late)(request);
              }),
              std::optional(QStringLiteral("测试请求失败：已取消")));
     QCOMPARE(m_server->次数(path), 0);

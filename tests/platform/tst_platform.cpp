@@ -4,10 +4,12 @@
 
 #include "platform/datafolder.h"
 #include "platform/failure.h"
+#include "platform/folder_lock.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
@@ -214,6 +216,25 @@ private slots:
         QCOMPARE(读取文件(path, 4096), QByteArray(4096, 'a'));
         QCOMPARE(读取文件(path).size(), 10000);
         QVERIFY_THROWS_EXCEPTION(morvane::Failure, 读取文件(dir.filePath(QStringLiteral("missing"))));
+    }
+
+    // One holder at a time: a second one waits its time and goes without,
+    // and takes the lock once the first has let go (in a folder that does
+    // not exist yet, too).
+    void folderLockHasOneHolder()
+    {
+        const QString folder = 数据文件(QStringLiteral("子/夹"));
+        QElapsedTimer waited;
+        {
+            const 数据夹锁 first(folder);
+            QVERIFY(first.已锁定());
+            waited.start();
+            const 数据夹锁 second(folder, 300);
+            QVERIFY(!second.已锁定());
+            QVERIFY(waited.elapsed() >= 250);
+        }
+        const 数据夹锁 later(folder, 0);
+        QVERIFY(later.已锁定());
     }
 
     void dataFolderFollowsXdg()

@@ -146,7 +146,7 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
 {
     页面获取::客户端 network;
     步骤环境 env;
-    env.设定 = 平台::设置::读取();
+    env.设定 = 平台::设置::读取(env.数据夹);
     network.设定({env.设定.timeout_s, env.设定.ca_file});
     env.获取 = network.函数();
     // No one is there to close a message box: its text becomes a warning.
@@ -167,7 +167,7 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
         std::all_of(origins.begin(), origins.end(), [](数据来历::类别 c) { return c == 数据来历::类别::新鲜; });
     const int written = 任务.严格 && !fresh ? 来源不新鲜 : 成功;
 
-    const QStringList lines = 生成早报::早报行(state, 任务.种类, 生成早报::今天());
+    const QStringList lines = 生成早报::早报行(state, 任务.种类, 生成早报::日期文字(env.现在().date()));
     if (任务.输出路径 == 标准输出路径) {
         // The bytes the file would hold.
         if (写到(stdout, 平台::编码文本行(lines, 平台::代码页::系统()).字节))
@@ -177,7 +177,7 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
              + (why.isEmpty() ? QStringLiteral("写入出错") : why));
         return 未写出;
     }
-    const QString path = 任务.输出路径.isEmpty() ? 生成早报::早报路径() : 任务.输出路径;
+    const QString path = 任务.输出路径.isEmpty() ? 生成早报::早报路径(env.数据夹) : 任务.输出路径;
     try {
         生成早报::写出(lines, path);
     } catch (const morvane::Failure &failure) {

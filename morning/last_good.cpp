@@ -2,7 +2,6 @@
 
 #include "morning/last_good.h"
 
-#include "morning/captions.h"
 #include "platform/datafolder.h"
 #include "platform/failure.h"
 #include "platform/textfile.h"
@@ -13,6 +12,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <functional>
 
 namespace 上次数据 {
 
@@ -20,7 +20,9 @@ namespace {
 
 // A real file is a few kilobytes; anything near this is not ours.
 constexpr qint64 文件上限 = 1 << 20;
-constexpr int 格式 = 1;
+// 2: the weather under the answer's own names; 1: under the window's labels.
+constexpr int 格式 = 2;
+constexpr int 旧格式 = 1;
 
 QString 键(const char16_t *文字)
 {
@@ -59,45 +61,117 @@ QDateTime 时间(const QJsonValue &值)
     return t.toLocalTime();
 }
 
-// The weather fields by the names of their labels; a field the answer did
-// not give has no key.
+// The weather fields by the answer's own names: its keys, and the index
+// entries by iname with their ivalue and detail.
+const char16_t *const 答案键[] = {u"weather", u"winddirect", u"windspeed", u"windpower",
+                                  u"temp",    u"temphigh",   u"templow"};
+constexpr int 键数 = int(std::size(答案键));
+const char16_t *const 指数名[] = {u"空调指数", u"运动指数", u"紫外线指数", u"感冒指数", u"穿衣指数"};
+static_assert(键数 + 2 * int(std::size(指数名)) == 天气页::项数);
+
+// Field 序号 of 天气页::按序字段 in the kept object: a key of its own, or
+// an index entry's part.
+struct 键位
+{
+    QString 键;
+    QString 部分; // "ivalue" or "detail" for an index entry; empty for a key
+};
+键位 字段键位(int 序号)
+{
+    if (序号 < 键数)
+        return {键(答案键[序号]), {}};
+    const int entry = (序号 - 键数) / 2;
+    return {键(指数名[entry]), (序号 - 键数) % 2 ? QStringLiteral("detail") : QStringLiteral("ivalue")};
+}
+
+// A field the answer did not give has no key.
 QJsonObject 字段对象(const 天气页::天气字段 &字段)
 {
     QJsonObject o;
+    QJsonObject index;
     for (int i = 0; i < 天气页::项数; ++i) {
-        if (const auto &value = 天气页::按序字段(字段, i))
-            o.insert(键(显示文字::天气标签名[size_t(i)]), *value);
+        const auto &value = 天气页::按序字段(字段, i);
+        if (!value)
+            continue;
+        const 键位 at = 字段键位(i);
+        if (at.部分.isEmpty()) {
+            o.insert(at.键, *value);
+        } else {
+            QJsonObject entry = index[at.键].toObject();
+            entry.insert(at.部分, *value);
+            index.insert(at.键, entry);
+        }
     }
+    if (!index.isEmpty())
+        o.insert(QStringLiteral("index"), index);
     if (字段.updatetime)
         o.insert(QStringLiteral("updatetime"), *字段.updatetime);
     return o;
 }
 
-天气页::天气字段 读字段(const QJsonObject &o)
+// The window's label names of the first format, in the same order.
+const char16_t *const 旧标签名[天气页::项数] = {
+    u"天气",        u"风向",      u"风速",      u"风力",      u"平均气温",  u"最高气温",
+    u"最低气温",    u"空调指数1", u"空调指数2", u"运动指数1", u"运动指数2", u"紫外线指数1",
+    u"紫外线指数2", u"感冒指数1", u"感冒指数2", u"穿衣指数1", u"穿衣指数2",
+};
+
+// Each value of 值 under its name in 名称 (a field each), and nothing
+// else in it.
+void 读取各项(const QJsonObject &值, const std::function<std::optional<QString> *(const QString &)> &名称)
+{
+    for (auto it = 值.begin(); it != 值.end(); ++it) {
+        std::optional<QString> *field = 名称(it.key());
+        if (!field)
+            throw 损坏{};
+        *field = 文字(*it);
+    }
+}
+
+天气页::天气字段 读字段(const QJsonObject &o, int 版本)
 {
     天气页::天气字段 f;
-    qsizetype known = 0;
-    for (int i = 0; i < 天气页::项数; ++i) {
-        const QString name = 键(显示文字::天气标签名[size_t(i)]);
-        if (o.contains(name)) {
-            天气页::按序字段(f, i) = 文字(o[name]);
-            ++known;
+    const auto field = [&f](const char16_t *const 名[], int 数, const QString &name) -> std::optional<QString> * {
+        for (int i = 0; i < 数; ++i)
+            if (name == 键(名[i]))
+                return &天气页::按序字段(f, i);
+        return nullptr;
+    };
+    QJsonObject top = o;
+    if (const QJsonValue time = top.take(u"updatetime"); !time.isUndefined())
+        f.updatetime = 文字(time);
+    if (版本 == 旧格式) {
+        读取各项(top, [&](const QString &name) { return field(旧标签名, 天气页::项数, name); });
+        return f;
+    }
+    if (const QJsonValue index = top.take(u"index"); !index.isUndefined()) {
+        const QJsonObject entries = 对象(index);
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            const auto n = std::find_if(std::begin(指数名), std::end(指数名),
+                                        [&](const char16_t *name) { return it.key() == 键(name); });
+            if (n == std::end(指数名))
+                throw 损坏{};
+            const int first = 键数 + 2 * int(n - std::begin(指数名));
+            读取各项(对象(*it), [&](const QString &part) -> std::optional<QString> * {
+                if (part == u"ivalue")
+                    return &天气页::按序字段(f, first);
+                if (part == u"detail")
+                    return &天气页::按序字段(f, first + 1);
+                return nullptr;
+            });
         }
     }
-    if (o.contains(u"updatetime")) {
-        f.updatetime = 文字(o[u"updatetime"]);
-        ++known;
-    }
-    if (known != o.size())
-        throw 损坏{};
+    读取各项(top, [&](const QString &name) { return field(答案键, 键数, name); });
     return f;
 }
 
 内容 读内容(const QJsonObject &root)
 {
-    if (root[u"格式"] != 格式)
+    const int version = root[u"格式"].toInt();
+    if (root[u"格式"] != 格式 && root[u"格式"] != 旧格式)
         throw 损坏{};
     内容 c;
+    c.旧格式 = version == 旧格式;
     if (root.contains(u"新闻")) {
         const QJsonObject news = 对象(root[u"新闻"]);
         const QJsonValue list = news[u"条目"];
@@ -117,7 +191,7 @@ QJsonObject 字段对象(const 天气页::天气字段 &字段)
             const QJsonObject city = 对象(*it);
             if (it.key().isEmpty())
                 throw 损坏{};
-            c.天气.insert(it.key(), {文字(city[u"城市"]), 读字段(对象(city[u"字段"])), 时间(city[u"时间"])});
+            c.天气.insert(it.key(), {文字(city[u"城市"]), 读字段(对象(city[u"字段"]), version), 时间(city[u"时间"])});
         }
     }
     if (root.contains(u"一言")) {
@@ -129,9 +203,9 @@ QJsonObject 字段对象(const 天气页::天气字段 &字段)
 
 } // namespace
 
-QString 文件路径()
+QString 文件路径(const QString &数据夹)
 {
-    return 平台::数据文件(QStringLiteral("上次数据.json"));
+    return 平台::数据文件(QStringLiteral("上次数据.json"), 数据夹);
 }
 
 QByteArray 编码(const 内容 &数据)
@@ -172,18 +246,18 @@ std::optional<内容> 解码(const QByteArray &字节)
     }
 }
 
-内容 读取()
+内容 读取(const QString &数据夹)
 {
     try {
-        return 解码(平台::读取文件(文件路径(), 文件上限)).value_or(内容{});
+        return 解码(平台::读取文件(文件路径(数据夹), 文件上限)).value_or(内容{});
     } catch (const morvane::Failure &) {
         return {}; // none yet, or nothing we can read: as if there were none
     }
 }
 
-void 写入(const 内容 &数据)
+void 写入(const 内容 &数据, const QString &数据夹)
 {
-    平台::原子写入(文件路径(), 编码(数据));
+    平台::原子写入(文件路径(数据夹), 编码(数据));
 }
 
 bool 未过期(const QDateTime &时间, int 保留天数, const QDateTime &现在)

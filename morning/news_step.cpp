@@ -1,6 +1,7 @@
 // News headlines and their links.
 
-#include "morning/steps.h"
+#include "morning/news_step.h"
+
 #include "platform/failure.h"
 #include "sources/news_page.h"
 
@@ -18,7 +19,7 @@ const QString *取新闻页(新闻页缓存 &页, const 步骤环境 &环境)
     页.已请求 = true;
     const QString &host = 环境.设定.news_host;
     if (host.isEmpty())
-        throw morvane::Failure(未设置来源(QStringLiteral("新闻")));
+        throw morvane::Failure(未设置来源(QStringLiteral("新闻"), 环境.数据夹));
     const 页面获取::请求 request = 新闻请求(host);
     // The body is scanned whatever the status: a page is a page.
     页面获取::应答 answer = 环境.获取(request);
@@ -57,7 +58,7 @@ bool 获取标题(早报状态 &状态, 新闻页缓存 &页, const 步骤环境
     for (int i = 0; i < 早报状态::新闻条数; ++i)
         状态.新闻[size_t(i)].标题 = result.标题.value(i);
     // A page without a headline brings nothing: the source failed.
-    状态.新闻来历 = result.标题.isEmpty() ? 数据来历{} : 数据来历{数据来历::类别::新鲜, QDateTime::currentDateTime()};
+    状态.新闻来历 = result.标题.isEmpty() ? 数据来历{} : 数据来历{数据来历::类别::新鲜, 环境.现在()};
     if (!result.完整)
         状态.状态消息 << QStringLiteral("新闻页面不完整，只显示前 %1 条").arg(result.标题.size());
     else if (result.标题.isEmpty())

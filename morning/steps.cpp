@@ -4,8 +4,7 @@
 
 #include "morning/last_good.h"
 #include "platform/failure.h"
-
-#include <QDir>
+#include "platform/folder_lock.h"
 
 bool 运行步骤(早报状态 &状态, const std::function<void()> &步骤) noexcept
 {
@@ -58,20 +57,21 @@ void 说明旧存(早报状态 &状态, qsizetype 之前条数, const QString &�
         状态.状态消息 << 来源 + QStringLiteral("：") + 说明;
 }
 
-void 旧存新闻(早报状态 &状态, const 上次数据::新闻记录 &之前, const 数据来历 &之前来历, qsizetype 之前条数)
+void 旧存新闻(早报状态 &状态, const 步骤环境 &环境, const 上次数据::新闻记录 &之前, const 数据来历 &之前来历,
+              qsizetype 之前条数)
 {
     std::optional<上次数据::新闻记录> best;
     if (有时间(之前来历))
         best = 之前;
-    best = 较新(best, 上次数据::读取().新闻);
+    best = 较新(best, 环境.旧存().新闻);
     if (!best)
         return; // nothing good yet: the captions as the step left them
     状态.新闻 = best->条目;
     状态.新闻来历 = {数据来历::类别::旧存, best->时间};
-    说明旧存(状态, 之前条数, QStringLiteral("新闻"), 上次数据::截至说明(best->时间));
+    说明旧存(状态, 之前条数, QStringLiteral("新闻"), 上次数据::截至说明(best->时间, 环境.现在()));
 }
 
-void 旧存天气(早报状态 &状态, int 保留天数, qsizetype 之前条数)
+void 旧存天气(早报状态 &状态, const 步骤环境 &环境, qsizetype 之前条数)
 {
     if (状态.天气城市 != 状态.城市) // the step ended before it knew the city's code
         获取天气::归于城市(状态, 状态.城市, QString());
@@ -85,18 +85,18 @@ void 旧存天气(早报状态 &状态, int 保留天数, qsizetype 之前条数
     if (shown)
         best = 上次数据::天气记录{状态.天气城市, 状态.天气, 状态.天气来历.时间};
     if (!状态.天气编码.isEmpty()) {
-        const 上次数据::内容 kept = 上次数据::读取();
+        const 上次数据::内容 &kept = 环境.旧存();
         if (const auto it = kept.天气.constFind(状态.天气编码); it != kept.天气.cend())
             best = 较新(best, std::optional(*it));
     }
-    if (!best || !上次数据::未过期(best->时间, 保留天数)) {
+    if (!best || !上次数据::未过期(best->时间, 环境.设定.cache_days, 环境.现在())) {
         状态.天气 = {};
         状态.天气来历 = {};
         return;
     }
     状态.天气 = best->字段;
     状态.天气来历 = {数据来历::类别::旧存, best->时间};
-    说明旧存(状态, 之前条数, QStringLiteral("天气"), 获取天气::截至说明(状态));
+    说明旧存(状态, 之前条数, QStringLiteral("天气"), 获取天气::截至说明(状态, 环境.现在()));
 }
 
 bool 运行一言(早报状态 &状态, const 步骤环境 &环境)
@@ -111,12 +111,12 @@ bool 运行一言(早报状态 &状态, const 步骤环境 &环境)
         std::optional<上次数据::一言记录> best;
         if (有时间(状态.一言来历))
             best = 上次数据::一言记录{状态.每日一言, 状态.一言来历.时间};
-        best = 较新(best, 上次数据::读取().一言);
+        best = 较新(best, 环境.旧存().一言);
         if (!best)
             return;
         状态.每日一言 = best->文本;
         状态.一言来历 = {数据来历::类别::旧存, best->时间};
-        说明旧存(状态, said, QStringLiteral("每日一言"), 上次数据::截至说明(best->时间));
+        说明旧存(状态, said, QStringLiteral("每日一言"), 上次数据::截至说明(best->时间, 环境.现在()));
     });
     return false;
 }
@@ -143,7 +143,7 @@ void 运行来源(早报状态 &状态, const 步骤环境 &环境, const std::f
         // A page without a headline is no news either (its 来历 is none then).
         const bool fresh = headlines && 状态.新闻来历.类 == 数据来历::类别::新鲜;
         if (!fresh && !环境.设定.news_host.isEmpty() && !已取消(环境))
-            运行步骤(状态, [&] { 旧存新闻(状态, newsBefore, newsOrigin, said); });
+            运行步骤(状态, [&] { 旧存新闻(状态, 环境, newsBefore, newsOrigin, said); });
         return headlines;
     });
     step(启动步::刷新天气, [&] { return 运行天气(状态, 环境); });
@@ -160,16 +160,21 @@ bool 运行天气(早报状态 &状态, const 步骤环境 &环境)
     if (运行步骤(状态, [&] { 获取天气::刷新天气(状态, 环境); }))
         return true;
     if (!环境.设定.weather_host.isEmpty() && !已取消(环境))
-        运行步骤(状态, [&] { 旧存天气(状态, 环境.设定.cache_days, said); });
+        运行步骤(状态, [&] { 旧存天气(状态, 环境, said); });
     return false;
 }
 
 void 记下上次数据(早报状态 &状态, const 步骤环境 &环境)
 {
     运行步骤(状态, [&] {
-        上次数据::内容 kept = 上次数据::读取();
-        if (上次数据::并入(kept, 状态, 环境.设定.cache_days))
-            上次数据::写入(kept);
+        // Read again under the folder's lock: another run may have kept
+        // a city of its own meanwhile.
+        const 平台::数据夹锁 lock(环境.数据夹);
+        if (!lock.已锁定())
+            throw morvane::Failure(QStringLiteral("本次数据未记下：数据文件夹正被另一次运行占用"));
+        上次数据::内容 kept = 上次数据::读取(环境.数据夹);
+        if (上次数据::并入(kept, 状态, 环境.设定.cache_days, 环境.现在()) || kept.旧格式)
+            上次数据::写入(kept, 环境.数据夹);
     });
 }
 
@@ -179,7 +184,7 @@ void 运行启动(早报状态 &状态, const 步骤环境 &环境, const std::o
     if (!环境.设定.问题.isEmpty())
         状态.状态消息 << 环境.设定.问题;
     if (!已取消(环境)) {
-        const bool loaded = 运行步骤(状态, [&] { 生成城市::载入城市(状态, 环境.页); });
+        const bool loaded = 运行步骤(状态, [&] { 生成城市::载入城市(状态, 环境); });
         if (之后)
             之后(启动步::载入城市, loaded);
     }
@@ -193,10 +198,4 @@ void 运行刷新(早报状态 &状态, const 步骤环境 &环境, const std::f
     if (!环境.设定.问题.isEmpty())
         状态.状态消息 << 环境.设定.问题;
     运行来源(状态, 环境, 之后);
-}
-
-QString 未设置来源(const QString &来源)
-{
-    return QStringLiteral("未设置%1来源：按 Ctrl+, 设置（或编辑 %2）")
-        .arg(来源, QDir::toNativeSeparators(平台::设置::文件路径()));
 }

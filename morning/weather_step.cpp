@@ -1,7 +1,8 @@
 // The weather frame.
 
+#include "morning/weather_step.h"
+
 #include "morning/last_good.h"
-#include "morning/steps.h"
 #include "platform/failure.h"
 #include "refdb/lookup.h"
 #include "sources/decode.h"
@@ -23,10 +24,10 @@ void 告知不支持(const 步骤环境 &环境)
 
 } // namespace
 
-QString 截至说明(const 早报状态 &状态)
+QString 截至说明(const 早报状态 &状态, const QDateTime &现在)
 {
     const QDateTime fetched = 状态.天气来历.时间;
-    QString text = 上次数据::截至说明(fetched);
+    QString text = 上次数据::截至说明(fetched, 现在);
     const QDateTime made =
         QDateTime::fromString(状态.天气.updatetime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (made.isValid())
@@ -55,9 +56,8 @@ void 归于城市(早报状态 &状态, const QString &城市, const QString &�
 
 void 刷新天气(早报状态 &状态, const 步骤环境 &环境)
 {
-    // The city table is put in place at this point of a start whatever the
-    // weather host says; the lookup below says why when that failed.
-    数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库, 环境.数据库来源());
+    // The lookup puts the city table in place (at this point of a start,
+    // whatever the weather host says) and says why when that failed.
     // Whatever happens next, no caption keeps another city's values.
     const QString city = 状态.城市;
     const 城市编码::查询结果 code = 城市编码::查询城市编码(city, 环境.数据库来源());
@@ -65,7 +65,7 @@ void 刷新天气(早报状态 &状态, const 步骤环境 &环境)
     归于城市(状态, city, known ? code.文本() : QString());
 
     if (环境.设定.weather_host.isEmpty())
-        throw Failure(未设置来源(QStringLiteral("天气")));
+        throw Failure(未设置来源(QStringLiteral("天气"), 环境.数据夹));
     const QUrl service = 天气页::服务地址(环境.设定.weather_host);
     if (!known) {
         // Nothing is asked; without the box "更新" would seem to do nothing
@@ -83,7 +83,7 @@ void 刷新天气(早报状态 &状态, const 步骤环境 &环境)
     const 天气页::扫描结果 scan = 天气页::扫描(格式转换::字节转字符串(answer.正文));
     if (scan.完整()) {
         状态.天气 = scan.字段;
-        状态.天气来历 = {数据来历::类别::新鲜, QDateTime::currentDateTime()};
+        状态.天气来历 = {数据来历::类别::新鲜, 环境.现在()};
         return;
     }
     // 404 is how the service says it has nothing for a code. Any other
@@ -107,7 +107,7 @@ void 刷新天气(早报状态 &状态, const 步骤环境 &环境)
         earlier = earlier || 天气页::按序字段(状态.天气, i).has_value();
     if (earlier && 状态.天气来历.时间.isValid()) {
         状态.天气来历.类 = 数据来历::类别::旧存;
-        状态.状态消息 << QStringLiteral("天气：") + 截至说明(状态);
+        状态.状态消息 << QStringLiteral("天气：") + 截至说明(状态, 环境.现在());
     } else {
         状态.天气来历 = {};
     }

@@ -9,10 +9,7 @@ namespace 平台 {
 // elsewhere. Returned without a closing separator.
 QString 数据文件夹();
 
-// Path of a file in the data folder.
-QString 数据文件(const QString &文件名);
-
-// Creates the data folder with its parents; a failure if that is impossible.
-void 确保数据文件夹();
+// Path of a file in the data folder 数据夹 (the system's by default).
+QString 数据文件(const QString &文件名, const QString &数据夹 = 数据文件夹());
 
 } // namespace 平台

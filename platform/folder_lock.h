@@ -4,10 +4,9 @@
 // into it and writes it back (the kept data, the posting journal) holds it
 // for that step only, so that two runs at once (the window and a scheduled
 // report, two posting runs) never lose each other's writes. An advisory
-// lock on a file of ours in the folder (Qt's lock file, which a crashed
-// holder does not keep).
+// lock of the system on a file of ours in the folder (.锁, which stays):
+// the system lets go of it when its holder ends, also when it is killed.
 
-#include <QLockFile>
 #include <QString>
 
 namespace 平台 {
@@ -21,15 +20,16 @@ public:
     // Takes the lock of the folder, waiting up to 等待毫秒 for it; missing
     // folders on the way are made.
     explicit 数据夹锁(const QString &数据夹, int 等待毫秒 = 默认等待毫秒);
+    ~数据夹锁();
     数据夹锁(const 数据夹锁 &) = delete;
     数据夹锁 &operator=(const 数据夹锁 &) = delete;
 
     // Whether the lock is held; false when another run held it all the
     // time, or the folder cannot take the lock file.
-    bool 已锁定() const { return m_锁.isLocked(); }
+    bool 已锁定() const { return m_句柄 != -1; }
 
 private:
-    QLockFile m_锁;
+    qintptr m_句柄 = -1;
 };
 
 } // namespace 平台

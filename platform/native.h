@@ -58,6 +58,13 @@ std::span<const 错误说明> 写入错误说明();
 // Makes sure what was written to the open file is on the disk.
 bool 写到磁盘(int 文件描述符);
 
+// An exclusive lock on the file at the path (made when missing, left in
+// place), waited for up to 等待毫秒: a handle that holds it until 解锁文件,
+// or -1 when it was not taken. The system lets go of it when the process
+// ends, however it ends.
+qintptr 锁定文件(const QString &路径, int 等待毫秒);
+void 解锁文件(qintptr 句柄);
+
 // Name of the locale's character set; empty means the Windows ANSI code page.
 QByteArray 系统代码页名称();
 

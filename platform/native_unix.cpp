@@ -2,7 +2,9 @@
 
 #include "failure.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +184,29 @@ std::span<const 错误说明> 写入错误说明()
         {EPIPE, u"读取的一方已关闭"},
     };
     return 常见;
+}
+
+qintptr 锁定文件(const QString &路径, int 等待毫秒)
+{
+    const int fd = ::open(QFile::encodeName(路径).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    const QDeadlineTimer deadline(等待毫秒);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
+            break;
+        QThread::msleep(10);
+    }
+    ::close(fd);
+    return -1;
+}
+
+void 解锁文件(qintptr 句柄)
+{
+    if (句柄 >= 0)
+        ::close(int(句柄)); // closing lets go of the lock
 }
 
 bool 写到磁盘(int 文件描述符)

@@ -3,6 +3,8 @@
 #include "failure.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
@@ -93,6 +95,32 @@ std::span<const 错误说明> 写入错误说明()
         {ERROR_WRITE_PROTECT, u"磁盘有写保护"},          {ERROR_FILENAME_EXCED_RANGE, u"文件名太长"},
     };
     return 常见;
+}
+
+qintptr 锁定文件(const QString &路径, int 等待毫秒)
+{
+    const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t *>(路径.utf16()), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    const QDeadlineTimer deadline(等待毫秒);
+    for (;;) {
+        OVERLAPPED at{};
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+            return qintptr(file);
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(10);
+    }
+    CloseHandle(file);
+    return -1;
+}
+
+void 解锁文件(qintptr 句柄)
+{
+    if (句柄 != -1)
+        CloseHandle(HANDLE(句柄)); // closing lets go of the lock
 }
 
 bool 写到磁盘(int 文件描述符)

@@ -13,9 +13,9 @@
 
 namespace 平台 {
 
-QString 设置::文件路径()
+QString 设置::文件路径(const QString &数据夹)
 {
-    return 数据文件(QStringLiteral("设置.ini"));
+    return 数据文件(QStringLiteral("设置.ini"), 数据夹);
 }
 
 namespace {
@@ -30,17 +30,11 @@ int 保留天数(const QString &文字)
 
 } // namespace
 
-设置 设置::读取()
+设置 设置::从值(const std::function<QString(const QString &键)> &值)
 {
     设置 s;
-    // QSettings would wait for ever on a pipe and read a device to its end.
-    std::optional<QSettings> ini;
-    if (是特殊文件(文件路径()))
-        s.问题 = QStringLiteral("设置.ini 不是普通文件，使用默认设置");
-    else
-        ini.emplace(文件路径(), QSettings::IniFormat);
     auto text = [&](const char *key, const QString &fallback = {}) {
-        const QString value = ini ? ini->value(QLatin1String(key)).toString().trimmed() : QString();
+        const QString value = 值(QLatin1String(key)).trimmed();
         return value.isEmpty() ? fallback : value;
     };
     s.news_host = text("news_host");
@@ -54,6 +48,19 @@ int 保留天数(const QString &文字)
     s.timeout_s = ok && timeout > 0 ? timeout : 默认超时秒数;
     s.cache_days = 保留天数(text("cache_days"));
     return s;
+}
+
+设置 设置::读取(const QString &数据夹)
+{
+    // QSettings would wait for ever on a pipe and read a device to its end.
+    const QString path = 文件路径(数据夹);
+    if (是特殊文件(path)) {
+        设置 s = 从值([](const QString &) { return QString(); });
+        s.问题 = QStringLiteral("设置.ini 不是普通文件，使用默认设置");
+        return s;
+    }
+    const QSettings ini(path, QSettings::IniFormat);
+    return 从值([&ini](const QString &key) { return ini.value(key).toString(); });
 }
 
 } // namespace 平台
@@ -161,12 +168,13 @@ QList<INI行> 分行(QByteArrayView 文本)
 
 } // namespace
 
-QHash<QString, QString> 设置原值(const QStringList &键)
+QHash<QString, QString> 设置原值(const QStringList &键, const QString &数据夹)
 {
     QHash<QString, QString> values;
-    if (是特殊文件(设置::文件路径()))
+    const QString path = 设置::文件路径(数据夹);
+    if (是特殊文件(path))
         return values;
-    const QSettings ini(设置::文件路径(), QSettings::IniFormat);
+    const QSettings ini(path, QSettings::IniFormat);
     for (const QString &key : 键) {
         if (ini.contains(key))
             values.insert(key, ini.value(key).toString().trimmed());
@@ -248,9 +256,9 @@ QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QS
     return out;
 }
 
-void 保存设置(const QList<std::pair<QString, QString>> &键值)
+void 保存设置(const QList<std::pair<QString, QString>> &键值, const QString &数据夹)
 {
-    const QString path = 设置::文件路径();
+    const QString path = 设置::文件路径(数据夹);
     QByteArray text;
     if (QFileInfo::exists(path)) {
         text = 读取文件(path, 设置文件上限 + 1); // a pipe or a device is refused here

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "platform/datafolder.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 namespace 平台 {
+
+inline constexpr char 默认天气密钥[] = "b8f2c61d07a94e3f5c2d8a1b96e0f47c";
+inline constexpr int 默认超时秒数 = 60;
+inline constexpr int 默认保留天数 = 3;
 
 // 设置.ini in the data folder. A missing file or key gives the default, and so
 // does a 设置.ini that is not a regular file (then 问题 says so).
@@ -23,13 +30,14 @@ struct 设置
     int cache_days = 3; // how old kept weather may be to be shown, in days; 0: never shown
     QString 问题;       // why the file was not read, for the status line; empty when it was (or is missing)
 
-    static 设置 读取();
-    static QString 文件路径();
+    // 设置.ini of the data folder 数据夹.
+    static 设置 读取(const QString &数据夹 = 数据文件夹());
+    static QString 文件路径(const QString &数据夹 = 数据文件夹());
+    // The settings that these values of the keys stand for, as 读取 takes
+    // them from the file: 值 gives a key's value as written (empty when it
+    // is not set); what is empty or not valid gives the default.
+    static 设置 从值(const std::function<QString(const QString &键)> &值);
 };
-
-inline constexpr char 默认天气密钥[] = "b8f2c61d07a94e3f5c2d8a1b96e0f47c";
-inline constexpr int 默认超时秒数 = 60;
-inline constexpr int 默认保留天数 = 3;
 
 } // namespace 平台
 
@@ -42,7 +50,7 @@ namespace 平台 {
 // What 设置.ini says for these keys of [General], as 设置::读取 reads them
 // (trimmed, before any default); a key the file does not set is missing. An
 // unreadable file sets none.
-QHash<QString, QString> 设置原值(const QStringList &键);
+QHash<QString, QString> 设置原值(const QStringList &键, const QString &数据夹 = 数据文件夹());
 
 // The text of an INI file with these keys of [General] set: each line of a
 // key is replaced in place (a comment after its value stays), a key without
@@ -54,6 +62,6 @@ QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QS
 // Sets these keys in 设置.ini in one step (平台::原子写入): either the old
 // file stays or the new one is complete. A failure says why; a 设置.ini
 // that is not a regular file is never replaced.
-void 保存设置(const QList<std::pair<QString, QString>> &键值);
+void 保存设置(const QList<std::pair<QString, QString>> &键值, const QString &数据夹 = 数据文件夹());
 
 } // namespace 平台

@@ -83,14 +83,14 @@ std::optional<QVariantList> 首个匹配行(mdb::Table &城市代码表, const Q
     return best;
 }
 
-QString 城市代码库路径()
+QString 城市代码库路径(const QString &数据夹)
 {
-    return 平台::数据文件(QStringLiteral("城市代码.mdb"));
+    return 平台::数据文件(QStringLiteral("城市代码.mdb"), 数据夹);
 }
 
-记录集 打开记录集(const QStringList &城市名)
+记录集 打开记录集(const QStringList &城市名, const QString &数据夹)
 {
-    const QString path = 城市代码库路径();
+    const QString path = 城市代码库路径(数据夹);
     数据库检查::确认可读(path, 数据库准备::城市代码库.表, 数据库准备::城市代码库.列);
     mdb::Database db(path);
     mdb::Table table = db.table(数据库准备::城市代码库.表);
@@ -142,9 +142,10 @@ QStringList 候选名称(const QString &城市名)
 
 查询结果 查询城市编码(const QString &城市名, const 数据库准备::下载来源 &来源)
 {
-    const QString problem = 数据库准备::准备数据库(连接数据库::城市代码库路径(), 数据库准备::城市代码库, 来源);
+    const QString problem =
+        数据库准备::准备数据库(连接数据库::城市代码库路径(来源.数据夹), 数据库准备::城市代码库, 来源);
     try {
-        const 连接数据库::记录集 rs = 连接数据库::打开记录集(候选名称(城市名));
+        const 连接数据库::记录集 rs = 连接数据库::打开记录集(候选名称(城市名), 来源.数据夹);
         if (!rs.有当前行)
             return 查询结果::无行();
         if (rs.字段.size() < 2)
@@ -155,9 +156,9 @@ QStringList 候选名称(const QString &城市名)
     }
 }
 
-QStringList 城市名称()
+QStringList 城市名称(const QString &数据夹)
 {
-    const QString path = 连接数据库::城市代码库路径();
+    const QString path = 连接数据库::城市代码库路径(数据夹);
     QStringList names;
     try {
         if (!QFileInfo::exists(path))
@@ -246,14 +247,14 @@ std::optional<QString> 按数字选取(mdb::Table &名言表, int N)
     return best;
 }
 
-QString 名言库路径()
+QString 名言库路径(const QString &数据夹)
 {
-    return 平台::数据文件(QStringLiteral("名言警句.mdb"));
+    return 平台::数据文件(QStringLiteral("名言警句.mdb"), 数据夹);
 }
 
 QString 抽取(int N, const 数据库准备::下载来源 &来源)
 {
-    const QString path = 名言库路径();
+    const QString path = 名言库路径(来源.数据夹);
     const QString problem = 数据库准备::准备数据库(path, 数据库准备::名言库, 来源);
     try {
         数据库检查::确认可读(path, 数据库准备::名言库.表, 数据库准备::名言库.列);

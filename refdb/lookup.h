@@ -2,6 +2,7 @@
 
 // The city code lookup and the daily saying over the two reference databases.
 
+#include "platform/datafolder.h"
 #include "refdb/mdb_reader.h"
 #include "refdb/provision.h"
 
@@ -33,9 +34,9 @@ struct 记录集
     bool 有当前行 = false;
     QVariantList 字段; // of the current row, in definition order
 };
-记录集 打开记录集(const QStringList &城市名);
+记录集 打开记录集(const QStringList &城市名, const QString &数据夹);
 
-QString 城市代码库路径();
+QString 城市代码库路径(const QString &数据夹 = 平台::数据文件夹());
 
 } // namespace 连接数据库
 
@@ -79,7 +80,7 @@ QStringList 候选名称(const QString &城市名);
 // The names of the city table in table order, each once, for completing
 // what the user types. Reads only a database that is there already (it is
 // never fetched for this); empty when there is none to read.
-QStringList 城市名称();
+QStringList 城市名称(const QString &数据夹);
 
 // The code field as text: NULL is the empty text, a number its plain digits.
 QString 编码文本(const QVariant &字段);
@@ -102,7 +103,7 @@ int 抽取数字();
 // table. A failure if 序号 is not a number.
 std::optional<QString> 按数字选取(mdb::Table &名言表, int N);
 
-QString 名言库路径();
+QString 名言库路径(const QString &数据夹 = 平台::数据文件夹());
 
 // Makes sure the sayings database is there (from 来源 when it is missing)
 // and picks the saying for N. A failure when there is none to show (no

@@ -6,6 +6,7 @@
 // with the expected table and columns; anything else leaves no file, and the
 // next call tries again. An existing file is never replaced.
 
+#include "platform/datafolder.h"
 #include "sources/fetch.h"
 
 #include <QString>
@@ -28,13 +29,14 @@ extern const 库 名言库;
 // empty URL when no file host is set or it is not a plain host[:port].
 QUrl 下载地址(const 库 &数据库, const QString &files_host);
 
-// Where missing databases come from: files_host through 获取, or the
-// program's own copies when files_host is empty.
+// Where the databases are, and where missing ones come from: files_host
+// through 获取, or the program's own copies when files_host is empty.
 struct 下载来源
 {
     QString files_host;
     页面获取::获取函数 获取;
-    qint64 上限 = 0; // the most bytes a download may have; 0 takes none
+    qint64 上限 = 0;                     // the most bytes a download may have; 0 takes none
+    QString 数据夹 = 平台::数据文件夹(); // the folder the databases are kept in
 };
 
 // Never fails. Returns why the file could not be provided (empty when it is

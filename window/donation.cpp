@@ -2,7 +2,7 @@
 
 #include "window/donation.h"
 
-#include "window/main_window.h"
+#include "window/style.h"
 #include "ui_donation_dialog.h"
 
 #include <QKeyEvent>
@@ -12,12 +12,8 @@
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose); // closing discards it; the next click makes a new one
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::Text));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    setFont(主窗口::标准字体());
+    窗口样式::白底(*this);
+    setFont(窗口样式::标准字体());
     // Label1[2] is the note above the pictures.
     const std::array<QLabel *, 3> Label1 = {ui->Label1_0, ui->Label1_1, ui->Label1_2};
     QPalette red = Label1[2]->palette();
@@ -30,8 +26,7 @@
     }
     setFixedSize(626, 383);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    窗口样式::居中(*this);
 }
 
 赞赏::~赞赏() = default;

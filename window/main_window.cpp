@@ -6,6 +6,7 @@
 #include "window/labels.h"
 #include "window/message_box.h"
 #include "window/settings_dialog.h"
+#include "window/style.h"
 #include "platform/failure.h"
 #include "platform/viewer.h"
 #include "refdb/lookup.h"
@@ -137,67 +138,20 @@ QIcon 窗口图标()
 
 } // namespace
 
-QFont 主窗口::标准字体()
-{
-    // The first CJK family of these that is installed, found once: a family
-    // that is missing makes every font lookup ask the font configuration for
-    // substitutes, which cost a good part of building the window. A family
-    // is listed under its name in the locale's language (文泉驿微米黑 under
-    // zh_CN), hence the other names.
-    // WenQuanYi Micro Hei has a glyph for ℃ that draws nothing, so no other
-    // font is asked for it: with that family, DejaVu Sans goes first and
-    // draws letters, digits and symbols, and the CJK family the rest.
-    static const QStringList families = [] {
-        struct 候选
-        {
-            QStringList 名称;
-            bool 符号空白;
-        };
-        const 候选 candidates[] = {
-            {{QStringLiteral("SimSun"), QStringLiteral("宋体")}, false},
-            {{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("文泉驿微米黑"), QStringLiteral("文泉驛微米黑")},
-             true},
-            {{QStringLiteral("Noto Sans CJK SC")}, false},
-            {{QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑")}, false},
-        };
-        const QStringList installed = QFontDatabase::families();
-        const auto has = [&](const QString &family) { return installed.contains(family, Qt::CaseInsensitive); };
-        const QString latin = QStringLiteral("DejaVu Sans");
-        for (const 候选 &candidate : candidates) {
-            for (const QString &name : candidate.名称) {
-                if (!has(name))
-                    continue;
-                if (candidate.符号空白 && has(latin))
-                    return QStringList{latin, name};
-                return QStringList{name};
-            }
-        }
-        return QStringList(); // the platform's default
-    }();
-    QFont font;
-    if (!families.isEmpty())
-        font.setFamilies(families);
-    font.setPointSize(9);
-    return font;
-}
+主窗口::主窗口() : 主窗口(外界{}) {}
 
-主窗口::主窗口(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::MainWindowForm>())
+主窗口::主窗口(外界 外, QWidget *parent)
+    : QWidget(parent), m_外界(std::move(外)), ui(std::make_unique<Ui::MainWindowForm>())
 {
     // The program's font, before the controls exist: under the window's
     // style sheet a font set on the window does not reach the controls with
     // a font of their own (a size, bold), while the application's font is
     // where each of them starts. Message boxes use it too.
-    QApplication::setFont(标准字体());
+    QApplication::setFont(窗口样式::标准字体());
     ui->setupUi(this);
     setWindowIcon(窗口图标());
 
-    // Window background and text in the colours of text areas (white, black),
-    // as the design has them, not the grey of dialogs.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::Text));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    窗口样式::白底(*this);
     QFont tip = ui->打赏->font();
     tip.setPointSizeF(10.5);
     ui->打赏->setFont(tip);
@@ -280,7 +234,7 @@ void 主窗口::呈现()
 const 步骤环境 &主窗口::环境()
 {
     if (!m_环境)
-        设定环境(平台::设置::读取());
+        设定环境(平台::设置::读取(m_外界.数据夹));
     return *m_环境;
 }
 
@@ -291,6 +245,8 @@ void 主窗口::设定环境(平台::设置 设定, std::shared_ptr<页面获取
     env.获取 = m_网络.函数(std::move(先行));
     env.告知 = [this](const QString &title, const QString &text) { 告知(title, text); };
     env.已取消 = [this] { return m_退出; };
+    env.数据夹 = m_外界.数据夹;
+    env.时钟 = m_外界.时钟;
     m_网络.设定({env.设定.timeout_s, env.设定.ca_file});
     m_环境 = std::move(env);
 }
@@ -301,7 +257,7 @@ void 主窗口::告知(const QString &标题, const QString &文本)
         return;
     // What the step has set so far stands behind the box.
     呈现();
-    消息框::显示(标题, 文本, 消息框::图标::严重);
+    m_外界.消息框(标题, 文本, 消息框::图标::严重);
 }
 
 void 主窗口::运行动作(void (主窗口::*处理)())
@@ -357,17 +313,15 @@ void 主窗口::Form_Load(const std::optional<QString> &本次城市, std::optio
     late.setSingleShot(true);
     connect(&late, &QTimer::timeout, this, [this] { 先行显示(); });
     late.start(先行显示毫秒);
-    运行启动(
-        m_早报, 环境(), 本次城市,
-        [this, &late](启动步 step, bool result) {
-            if (step == 启动步::获取链接)
-                late.stop(); // the page is in, or has failed
-            if (step == 启动步::获取标题)
-                m_进行中.clear();
-            呈现();
-            if (step == 启动步::获取标题 && result)
-                显示();
-        });
+    运行启动(m_早报, 环境(), 本次城市, [this, &late](启动步 step, bool result) {
+        if (step == 启动步::获取链接)
+            late.stop(); // the page is in, or has failed
+        if (step == 启动步::获取标题)
+            m_进行中.clear();
+        呈现();
+        if (step == 启动步::获取标题 && result)
+            显示();
+    });
     m_进行中.clear();
     // Not taken (the start was called off first): it ends now.
     if (ahead)
@@ -380,10 +334,10 @@ void 主窗口::先行显示()
         return;
     m_进行中 = QStringLiteral("正在获取新闻…");
     if (m_早报.新闻来历.类 == 数据来历::类别::无) {
-        if (const auto kept = 上次数据::读取().新闻) {
+        if (const auto &kept = 环境().旧存().新闻) {
             m_早报.新闻 = kept->条目;
             m_早报.新闻来历 = {数据来历::类别::旧存, kept->时间};
-            m_进行中 += QStringLiteral("；") + 上次数据::截至说明(kept->时间);
+            m_进行中 += QStringLiteral("；") + 上次数据::截至说明(kept->时间, 环境().现在());
         }
     }
     呈现();
@@ -397,16 +351,17 @@ void 主窗口::刷新全部()
 
 void 主窗口::写早报(生成早报::种类 类)
 {
-    const QString date = 生成早报::今天();
+    const QString date = 生成早报::日期文字(环境().现在().date());
     const QStringList lines = 生成早报::早报行(m_早报, 类, date);
+    const QString path = 生成早报::早报路径(m_外界.数据夹);
     try {
         // What could not be written is not copied either; a viewer that does
         // not start leaves the report on the clipboard.
-        生成早报::写出(lines, 生成早报::早报路径());
+        生成早报::写出(lines, path);
         复制早报(类, date);
-        平台::打开报告(生成早报::早报路径(), 环境().设定.report_viewer);
+        平台::打开报告(path, 环境().设定.report_viewer);
     } catch (const morvane::Failure &failure) {
-        消息框::显示(QStringLiteral("生成早报"), failure.message(), 消息框::图标::严重);
+        m_外界.消息框(QStringLiteral("生成早报"), failure.message(), 消息框::图标::严重);
     }
 }
 
@@ -429,7 +384,7 @@ void 主窗口::生成_Click()
 void 主窗口::更新_Click()
 {
     // A city that could not be saved is not looked up either.
-    生成城市::保存城市(m_早报.城市, 环境().页);
+    生成城市::保存城市(m_早报.城市, 环境());
     运行天气(m_早报, 环境());
     if (!m_退出)
         记下上次数据(m_早报, 环境());
@@ -447,7 +402,7 @@ void 主窗口::打赏_Click()
 
 void 主窗口::设置_Click()
 {
-    设置窗口 dialog(m_早报.城市, this);
+    设置窗口 dialog(m_早报.城市, m_外界.数据夹, this);
     if (dialog.exec() == QDialog::Accepted)
         m_早报.状态消息 << QStringLiteral("设置已保存，下一次操作起生效");
 }
@@ -519,7 +474,8 @@ void 主窗口::准备城市补全()
     ui->城市s->setCompleter(completer);
     // Read when the user starts typing: the start has put the table in place
     // by then, and it costs the start nothing.
-    ui->城市s->installEventFilter(new 首次输入([names] { names->setStringList(城市编码::城市名称()); }, ui->城市s));
+    ui->城市s->installEventFilter(
+        new 首次输入([names, folder = m_外界.数据夹] { names->setStringList(城市编码::城市名称(folder)); }, ui->城市s));
 }
 
 void 主窗口::打开新闻(int 编号)
@@ -591,8 +547,7 @@ void 主窗口::showEvent(QShowEvent *event)
 {
     if (!m_shownOnce && !event->spontaneous()) {
         m_shownOnce = true;
-        if (const QScreen *s = screen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        窗口样式::居中(*this);
     }
     QWidget::showEvent(event);
 }

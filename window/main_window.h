@@ -3,7 +3,10 @@
 #include "morning/captions.h"
 #include "morning/morning.h"
 #include "morning/steps.h"
+#include "platform/clock.h"
+#include "platform/datafolder.h"
 #include "sources/ahead.h"
+#include "window/message_box.h"
 
 #include <QPointer>
 #include <QString>
@@ -29,7 +32,17 @@ class MainWindowForm;
 class 主窗口 : public QWidget
 {
 public:
-    explicit 主窗口(QWidget *parent = nullptr);
+    // What the window touches outside itself: the system's, unless a test
+    // gives its own folder, clock or recorder of message boxes.
+    struct 外界
+    {
+        QString 数据夹 = 平台::数据文件夹();
+        平台::时钟 时钟 = 平台::系统时间;
+        消息框::处理器 消息框 = 消息框::显示;
+    };
+
+    主窗口();
+    explicit 主窗口(外界 外, QWidget *parent = nullptr);
     ~主窗口() override;
 
     // What the program prepared for the start before the window was built:
@@ -90,10 +103,6 @@ public:
     // loop (a close during the start comes before it).
     bool 已退出() const { return m_退出; }
 
-    // 宋体 9 pt where it exists, else the platform's CJK font (after a Latin
-    // one where that CJK font leaves symbols blank).
-    static QFont 标准字体();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -129,6 +138,7 @@ private:
     void 准备城市补全();
     void 打开新闻(int 编号);
 
+    const 外界 m_外界;
     std::unique_ptr<Ui::MainWindowForm> ui;
     std::array<ClickLabel *, 早报状态::新闻条数> m_新闻{};
     std::array<QLabel *, 天气页::项数> m_天气标签{};

@@ -3,7 +3,6 @@
 #include "morning/source_check.h"
 #include "morning/steps.h"
 #include "platform/failure.h"
-#include "platform/native.h"
 #include "platform/settings.h"
 #include "sources/certificates.h"
 #include "sources/fetch.h"
@@ -39,6 +38,8 @@ struct 设置项
 // The keys the dialog shows, in this order, one line each.
 QList<设置项> 设置项表()
 {
+    // What an empty field means, as the settings read it.
+    const 平台::设置 defaults = 平台::设置::从值([](const QString &) { return QString(); });
     return {
         {QStringLiteral("news_host"), QStringLiteral("新闻来源"), 种类::主机, QStringLiteral("未设置：不取新闻")},
         {QStringLiteral("weather_host"), QStringLiteral("天气来源"), 种类::主机, QStringLiteral("未设置：不取天气")},
@@ -48,11 +49,11 @@ QList<设置项> 设置项表()
          QStringLiteral("未设置：用内置的密钥")},
         {QStringLiteral("ca_file"), QStringLiteral("CA 证书文件"), 种类::文件,
          QStringLiteral("未设置：只信任系统的证书")},
-        {QStringLiteral("timeout_s"), QStringLiteral("请求时限（秒）"), 种类::整数, QString::number(平台::默认超时秒数),
+        {QStringLiteral("timeout_s"), QStringLiteral("请求时限（秒）"), 种类::整数, QString::number(defaults.timeout_s),
          1, 86400},
-        {QStringLiteral("report_viewer"), QStringLiteral("打开早报的程序"), 种类::文本, 平台::本机::默认查看器()},
+        {QStringLiteral("report_viewer"), QStringLiteral("打开早报的程序"), 种类::文本, defaults.report_viewer},
         {QStringLiteral("cache_days"), QStringLiteral("旧天气保留（天）"), 种类::整数,
-         QString::number(平台::默认保留天数), 0, 3650},
+         QString::number(defaults.cache_days), 0, 3650},
     };
 }
 
@@ -102,7 +103,8 @@ struct 设置窗口::字段
     QString 原值; // as the file has it; empty when it sets none
 };
 
-设置窗口::设置窗口(const QString &城市, QWidget *parent) : QDialog(parent), m_城市(城市)
+设置窗口::设置窗口(const QString &城市, const QString &数据夹, QWidget *parent)
+    : QDialog(parent), m_城市(城市), m_数据夹(数据夹)
 {
     setWindowTitle(QStringLiteral("设置"));
     auto *form = new QFormLayout;
@@ -110,7 +112,7 @@ struct 设置窗口::字段
     QStringList keys;
     for (const 设置项 &item : items)
         keys << item.键;
-    const QHash<QString, QString> saved = 平台::设置原值(keys);
+    const QHash<QString, QString> saved = 平台::设置原值(keys, m_数据夹);
 
     for (const 设置项 &item : items) {
         auto *edit = new QLineEdit(saved.value(item.键));
@@ -165,7 +167,7 @@ struct 设置窗口::字段
         connect(edit, &QLineEdit::textChanged, this, [this, index = m_字段.size() - 1] { 检查(m_字段[index]); });
     }
 
-    auto *path = new QLabel(QStringLiteral("保存在 %1").arg(QDir::toNativeSeparators(平台::设置::文件路径())));
+    auto *path = new QLabel(QStringLiteral("保存在 %1").arg(QDir::toNativeSeparators(平台::设置::文件路径(m_数据夹))));
     path->setObjectName(QStringLiteral("设置文件"));
     path->setTextFormat(Qt::PlainText);
     path->setWordWrap(true);
@@ -229,21 +231,8 @@ QString 设置窗口::值(const QString &键) const
 
 平台::设置 设置窗口::当前设定() const
 {
-    // Every key is a field.
-    平台::设置 s;
-    s.news_host = 值(QStringLiteral("news_host"));
-    s.weather_host = 值(QStringLiteral("weather_host"));
-    s.files_host = 值(QStringLiteral("files_host"));
-    const QString key = 值(QStringLiteral("weather_appkey"));
-    s.weather_appkey = key.isEmpty() ? QString::fromLatin1(平台::默认天气密钥) : key;
-    s.ca_file = 值(QStringLiteral("ca_file"));
-    const int timeout = 值(QStringLiteral("timeout_s")).toInt();
-    s.timeout_s = timeout > 0 ? timeout : 平台::默认超时秒数;
-    const QString viewer = 值(QStringLiteral("report_viewer"));
-    s.report_viewer = viewer.isEmpty() ? 平台::本机::默认查看器() : viewer;
-    const QString days = 值(QStringLiteral("cache_days"));
-    s.cache_days = days.isEmpty() ? 平台::默认保留天数 : days.toInt();
-    return s;
+    // Every key is a field; an empty one is the default, as in the file.
+    return 平台::设置::从值([this](const QString &key) { return 值(key); });
 }
 
 bool 设置窗口::保存()
@@ -258,7 +247,7 @@ bool 设置窗口::保存()
     }
     if (!changed.isEmpty()) {
         try {
-            平台::保存设置(changed);
+            平台::保存设置(changed, m_数据夹);
         } catch (const morvane::Failure &failure) {
             m_结果->setText(QStringLiteral("没有保存：") + failure.message());
             return false;
@@ -274,6 +263,7 @@ void 设置窗口::测试连接()
         return;
     步骤环境 env;
     env.设定 = 当前设定();
+    env.数据夹 = m_数据夹;
     页面获取::客户端 client;
     client.设定({env.设定.timeout_s, env.设定.ca_file});
     client.设置等待钩子([](bool waiting) {

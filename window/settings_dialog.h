@@ -6,6 +6,8 @@
 // user changed. The settings are read once per action, so a saved change
 // applies to the next one.
 
+#include "platform/datafolder.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -25,8 +27,9 @@ class 客户端;
 class 设置窗口 : public QDialog
 {
 public:
-    // 城市: the city the window shows, whose weather "测试连接" asks for.
-    explicit 设置窗口(const QString &城市, QWidget *parent = nullptr);
+    // 城市: the city the window shows, whose weather "测试连接" asks for;
+    // 数据夹: the data folder whose 设置.ini it shows and changes.
+    explicit 设置窗口(const QString &城市, const QString &数据夹 = 平台::数据文件夹(), QWidget *parent = nullptr);
     ~设置窗口() override;
 
     // Each field passes its check (what it says is shown beside it).
@@ -52,6 +55,7 @@ private:
 
     QList<字段> m_字段;
     QString m_城市;
+    QString m_数据夹;
     QLabel *m_结果 = nullptr;
     QPushButton *m_测试 = nullptr;
     QPushButton *m_保存 = nullptr;

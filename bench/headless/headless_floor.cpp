@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     页面获取::客户端 network;
     步骤环境 env;
-    env.设定 = 平台::设置::读取();
+    env.设定 = 平台::设置::读取(env.数据夹);
     network.设定({env.设定.timeout_s, env.设定.ca_file});
     env.获取 = network.函数();
     env.告知 = [](const QString &标题, const QString &文本) {
@@ -24,6 +24,7 @@ int main(int argc, char *argv[])
     };
     早报状态 state;
     运行启动(state, env);
-    生成早报::写出(生成早报::早报行(state, 生成早报::种类::链接, 生成早报::今天()), 生成早报::早报路径());
+    生成早报::写出(生成早报::早报行(state, 生成早报::种类::链接, 生成早报::日期文字(env.现在().date())),
+                   生成早报::早报路径(env.数据夹));
     return 0;
 }

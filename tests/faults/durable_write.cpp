@@ -22,12 +22,14 @@ int main(int argc, char *argv[])
         return 2;
     }
     const 平台::代码页 page = 平台::代码页::系统();
+    const 步骤环境 env;
     早报状态 morning;
     try {
         for (int i = 1; i <= 2; ++i) {
-            生成城市::保存城市(QStringLiteral("城市%1").arg(i), page);
+            生成城市::保存城市(QStringLiteral("城市%1").arg(i), env);
             morning.新闻[0].标题 = QStringLiteral("标题%1").arg(i);
-            生成早报::写出(生成早报::早报行(morning, 生成早报::种类::普通, 生成早报::今天()), args[1], page);
+            生成早报::写出(生成早报::早报行(morning, 生成早报::种类::普通, 生成早报::日期文字(env.现在().date())),
+                           args[1], page);
         }
     } catch (const morvane::Failure &failure) {
         std::fprintf(stderr, "faults_durable_write: %s\n", failure.what());

@@ -41,24 +41,26 @@ int main(int argc, char *argv[])
         return 2;
     }
     const 平台::代码页 page = 平台::代码页::系统();
+    const 步骤环境 env;
     早报状态 morning;
     std::puts("ready");
     std::fflush(stdout);
     for (quint64 i = 1;; ++i) {
         try {
             if (city) {
-                生成城市::保存城市(记录(i), page); // long names: saves that take a while
+                生成城市::保存城市(记录(i), env); // long names: saves that take a while
             } else if (kept) {
                 上次数据::内容 data;
-                const QDateTime now = QDateTime::currentDateTime();
+                const QDateTime now = env.现在();
                 data.新闻 = 上次数据::新闻记录{{}, now};
                 for (新闻条目 &entry : data.新闻->条目)
                     entry.标题 = 记录(i);
                 data.一言 = 上次数据::一言记录{记录(i), now};
-                上次数据::写入(data);
+                上次数据::写入(data, env.数据夹);
             } else {
                 morning.新闻[0].标题 = 记录(i);
-                生成早报::写出(生成早报::早报行(morning, 生成早报::种类::普通, 生成早报::今天()), args[2], page);
+                生成早报::写出(生成早报::早报行(morning, 生成早报::种类::普通, 生成早报::日期文字(env.现在().date())),
+                               args[2], page);
             }
         } catch (const morvane::Failure &failure) {
             std::fprintf(stderr, "faults_save_loop: %s\n", failure.what());

@@ -191,7 +191,7 @@ private slots:
         const QStringList before = 文件夹内容(folder);
 
         消息记录 boxes;
-        主窗口 w;
+        主窗口 w(boxes.外界());
         w.Form_Load();
         QCOMPARE(测试::控件<QLineEdit>(w, QStringLiteral("城市s"))->text(), QStringLiteral("福田"));
         if (folderReadOnly) // the bundled sayings cannot be put there either
@@ -219,6 +219,7 @@ private slots:
             after.removeOne(QStringLiteral("城市代码.mdb"));
             after.removeOne(QStringLiteral(".数据库检查"));   // and the kept verdicts of their checks
             after.removeOne(QStringLiteral("上次数据.json")); // and the saying of the start, kept
+            after.removeOne(QStringLiteral(".锁"));           // under the folder's lock
         }
         QCOMPARE(after, before);
         QTest::qWait(200);
@@ -272,6 +273,7 @@ private slots:
             after.removeOne(QStringLiteral("城市代码.mdb"));
             after.removeOne(QStringLiteral(".数据库检查"));   // and the kept verdicts of their checks
             after.removeOne(QStringLiteral("上次数据.json")); // and the saying of the start, kept
+            after.removeOne(QStringLiteral(".锁"));           // under the folder's lock
         }
         QCOMPARE(after, before);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -160,9 +160,9 @@ private slots:
                 reportLeft.insert(name);
             }
             for (const QString &name :
-                 其余文件(平台::数据文件夹(),
-                          {QStringLiteral("设置.ini"), QStringLiteral("城市.txt"), QStringLiteral("名言警句.mdb"),
-                           QStringLiteral("城市代码.mdb"), 检查记录, QStringLiteral("上次数据.json")})) {
+                 其余文件(平台::数据文件夹(), {QStringLiteral("设置.ini"), QStringLiteral("城市.txt"),
+                                               QStringLiteral("名言警句.mdb"), QStringLiteral("城市代码.mdb"), 检查记录,
+                                               QStringLiteral("上次数据.json"), QStringLiteral(".锁")})) {
                 QVERIFY2(临时名(name, QStringLiteral(".名言警句.mdb")) || 临时名(name, QStringLiteral(".城市代码.mdb"))
                              || 临时名(name, QStringLiteral("城市.txt")) || 临时名(name, 检查记录)
                              || 临时名(name, QStringLiteral("上次数据.json")),
@@ -190,10 +190,11 @@ private slots:
         QCOMPARE(last.exitCode(), 0);
         // What stays is the kept verdict of the database check (and, where
         // files are not written unnamed first, its passing names, like the
-        // city file's).
+        // city file's) and the folder's lock file.
         QStringList hidden = 隐藏文件(平台::数据文件夹());
         hidden.removeIf([&](const QString &name) { return 临时名(name, 检查记录); });
-        QCOMPARE(hidden, QStringList{检查记录});
+        hidden.sort();
+        QCOMPARE(hidden, (QStringList{检查记录, QStringLiteral(".锁")}));
     }
 
     // Saves in a loop, killed at random moments: the file holds one whole

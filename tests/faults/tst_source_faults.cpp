@@ -303,9 +303,9 @@ private slots:
         QVERIFY2(sources.准备(), qPrintable(sources.错误()));
 
         QStringList shown;
-        const auto oldHandler =
-            消息框::设置处理器([&](const QString &, const QString &text, 消息框::图标) { shown << text; });
-        主窗口 w;
+        主窗口::外界 world;
+        world.消息框 = [&](const QString &, const QString &text, 消息框::图标) { shown << text; };
+        主窗口 w(world);
         // The window is on screen before the start (as after "更新"), with a
         // corner that asks to be painted again and again.
         auto *counter = new PaintCounter(&w);
@@ -322,7 +322,6 @@ private slots:
         w.Form_Load();
         const qint64 took = clock.elapsed();
         tick.stop();
-        消息框::设置处理器(oldHandler);
 
         QCOMPARE(w.早报().状态消息, status);
         QCOMPARE(shown, boxes);
@@ -342,10 +341,11 @@ private slots:
         // The city file of a first start, and no database that failed, nor
         // any half-written file.
         QCOMPARE(测试::读取(生成城市::城市文件路径()), 城市文件(QStringLiteral("龙岗")));
-        // The fresh values kept too.
-        const QStringList expected = source == u"files" ? QStringList{"上次数据.json", "城市.txt", "设置.ini"}
-                                                        : QStringList{".数据库检查", "上次数据.json", "名言警句.mdb",
-                                                                      "城市.txt",    "城市代码.mdb",  "设置.ini"};
+        // The fresh values kept too (under the folder's lock).
+        const QStringList expected = source == u"files"
+                                         ? QStringList{".锁", "上次数据.json", "城市.txt", "设置.ini"}
+                                         : QStringList{".数据库检查", ".锁",          "上次数据.json", "名言警句.mdb",
+                                                       "城市.txt",    "城市代码.mdb", "设置.ini"};
         QCOMPARE(数据文件夹内容(), expected);
     }
 
@@ -452,7 +452,7 @@ private slots:
             QCOMPARE(server.次数(名言库路径), 0);
             QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", "城市.txt", "城市代码.mdb", "设置.ini"}));
         } else {
-            QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", "上次数据.json", "名言警句.mdb", "城市.txt",
+            QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", ".锁", "上次数据.json", "名言警句.mdb", "城市.txt",
                                                     "城市代码.mdb", "设置.ini"}));
         }
     }
@@ -506,8 +506,10 @@ private slots:
         QTest::addColumn<QStringList>("files"); // the data folder afterwards
 
         const QStringList noDatabase{"城市.txt", "设置.ini"};
-        // the databases of the start, with the kept verdicts of their checks
-        const QStringList all{".数据库检查", "上次数据.json", "名言警句.mdb", "城市.txt", "城市代码.mdb", "设置.ini"};
+        // the databases of the start, with the kept verdicts of their checks,
+        // and what the start kept under the folder's lock
+        const QStringList all{".数据库检查", ".锁",          "上次数据.json", "名言警句.mdb",
+                              "城市.txt",    "城市代码.mdb", "设置.ini"};
         for (const char *how : {"close", "Ctrl+Q"}) {
             QTest::addRow("%s: start, news request", how)
                 << how << "start" << 新闻路径 << "新闻请求失败：已取消" << noDatabase;
@@ -530,9 +532,9 @@ private slots:
         server.写入设置();
         测试::写入设置项(QStringLiteral("timeout_s"), 30);
         QStringList shown;
-        const auto oldHandler =
-            消息框::设置处理器([&](const QString &, const QString &text, 消息框::图标) { shown << text; });
-        主窗口 w;
+        主窗口::外界 world;
+        world.消息框 = [&](const QString &, const QString &text, 消息框::图标) { shown << text; };
+        主窗口 w(world);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         if (action == u"更新")
@@ -576,7 +578,6 @@ private slots:
         }
         const qint64 ended = clock.elapsed();
         poll.stop();
-        消息框::设置处理器(oldHandler);
 
         QVERIFY(closedAt >= 0);
         QVERIFY(!gaveUp);

@@ -113,10 +113,10 @@ std::array<新闻条目, 早报状态::新闻条数> 十条(const QString &字�
 // Replaces "{held}" and "{kept}" by how the status line says those times.
 QString 说明(QString 模板, const QDateTime &持有, const QDateTime &保留)
 {
-    return 模板.replace(QStringLiteral("{held}"), 上次数据::截至说明(持有))
-        .replace(QStringLiteral("{kept}"), 上次数据::截至说明(保留))
-        .replace(QStringLiteral("{unset news}"), 未设置来源(QStringLiteral("新闻")))
-        .replace(QStringLiteral("{unset weather}"), 未设置来源(QStringLiteral("天气")));
+    return 模板.replace(QStringLiteral("{held}"), 上次数据::截至说明(持有, 平台::系统时间()))
+        .replace(QStringLiteral("{kept}"), 上次数据::截至说明(保留, 平台::系统时间()))
+        .replace(QStringLiteral("{unset news}"), 未设置来源(QStringLiteral("新闻"), 平台::数据文件夹()))
+        .replace(QStringLiteral("{unset weather}"), 未设置来源(QStringLiteral("天气"), 平台::数据文件夹()));
 }
 
 // A state whose weather is 龙岗's, every field "旧", of no known time.
@@ -436,7 +436,7 @@ private slots:
         if (!kept.isEmpty()) {
             上次数据::内容 c;
             c.天气.insert(编码(kept), {kept, 全是(QStringLiteral("旧存")), keptAt});
-            上次数据::写入(c);
+            上次数据::写入(c, 平台::数据文件夹());
         }
         环境组 e;
         const QByteArray demo = 演示天气();
@@ -503,9 +503,9 @@ private slots:
         早报状态 s;
         s.天气.updatetime = updatetime;
         s.天气来历 = {数据来历::类别::旧存, fetched};
-        QCOMPARE(获取天气::截至说明(s), said);
+        QCOMPARE(获取天气::截至说明(s, 平台::系统时间()), said);
         if (!updatetime)
-            QCOMPARE(上次数据::截至说明(fetched), said);
+            QCOMPARE(上次数据::截至说明(fetched, 平台::系统时间()), said);
     }
 
     // The news of a refresh: the page, the state's headlines before and the
@@ -552,7 +552,7 @@ private slots:
         if (keptAge >= 0) {
             上次数据::内容 c;
             c.新闻 = 上次数据::新闻记录{十条(QStringLiteral("旧存")), keptAt};
-            上次数据::写入(c);
+            上次数据::写入(c, 平台::数据文件夹());
         }
         环境组 e;
         e.网络.应答表[天气路径] = {200, 演示天气()};
@@ -607,10 +607,13 @@ private slots:
         QCOMPARE(s.天气来历, (数据来历{数据来历::类别::旧存, good.天气来历.时间}));
         QCOMPARE(s.一言来历, (数据来历{数据来历::类别::旧存, good.一言来历.时间}));
         QCOMPARE(s.状态消息.size(), 3);
-        QCOMPARE(s.状态消息[0], QStringLiteral("新闻请求失败：连接中断；") + 上次数据::截至说明(good.新闻来历.时间));
-        QCOMPARE(s.状态消息[1], QStringLiteral("天气请求失败：连接中断；") + 获取天气::截至说明(good));
+        QCOMPARE(s.状态消息[0],
+                 QStringLiteral("新闻请求失败：连接中断；") + 上次数据::截至说明(good.新闻来历.时间, 平台::系统时间()));
+        QCOMPARE(s.状态消息[1],
+                 QStringLiteral("天气请求失败：连接中断；") + 获取天气::截至说明(good, 平台::系统时间()));
         QVERIFY2(s.状态消息[2].startsWith(QStringLiteral("每日一言：")), qPrintable(s.状态消息[2]));
-        QVERIFY2(s.状态消息[2].endsWith(QStringLiteral("；") + 上次数据::截至说明(good.一言来历.时间)),
+        QVERIFY2(s.状态消息[2].endsWith(QStringLiteral("；")
+                                        + 上次数据::截至说明(good.一言来历.时间, 平台::系统时间())),
                  qPrintable(s.状态消息[2]));
         const QString today = QStringLiteral("2025/3/14");
         QCOMPARE(生成早报::早报行(s, 生成早报::种类::链接, today), 生成早报::早报行(good, 生成早报::种类::链接, today));
@@ -666,6 +669,47 @@ private slots:
         QCOMPARE(上次数据::解码(上次数据::编码({})), std::optional(上次数据::内容{}));
     }
 
+    // A file of the first format, the weather under the window's label
+    // names, is read as it was and written again under the answer's names
+    // at the end of the next action, fresh values or not.
+    void keptFileOfTheFirstFormatIsRewritten()
+    {
+        const QString fetched = 平台::系统时间().addSecs(-小时).toOffsetFromUtc(0).toString(Qt::ISODateWithMs);
+        const QByteArray first = QStringLiteral(R"({"格式": 1, "天气": {"101280606": {"城市": "龙岗",
+            "时间": "%1", "字段": {"天气": "多云", "风向": "东南风",
+            "平均气温": "24", "空调指数1": "较少开启", "空调指数2": "体感舒适。", "穿衣指数2": "长袖衬衫。",
+            "updatetime": "2025-12-12 07:30:00"}}}})")
+                                     .arg(fetched)
+                                     .toUtf8();
+        const auto read = 上次数据::解码(first);
+        QVERIFY(read);
+        QVERIFY(read->旧格式);
+        const 天气页::天气字段 fields = read->天气.value(龙岗编码).字段;
+        QCOMPARE(fields.weather, std::optional(QStringLiteral("多云")));
+        QCOMPARE(fields.winddirect, std::optional(QStringLiteral("东南风")));
+        QCOMPARE(fields.temp, std::optional(QStringLiteral("24")));
+        QCOMPARE(fields.空调指数.ivalue, std::optional(QStringLiteral("较少开启")));
+        QCOMPARE(fields.空调指数.detail, std::optional(QStringLiteral("体感舒适。")));
+        QCOMPARE(fields.穿衣指数.detail, std::optional(QStringLiteral("长袖衬衫。")));
+        QCOMPARE(fields.穿衣指数.ivalue, std::nullopt);
+        QCOMPARE(fields.updatetime, std::optional(QStringLiteral("2025-12-12 07:30:00")));
+
+        测试::写入(上次数据::文件路径(), first);
+        环境组 e;
+        早报状态 nothingFresh;
+        记下上次数据(nothingFresh, e.环境);
+        const QByteArray again = 测试::读取(上次数据::文件路径());
+        const QJsonObject root = QJsonDocument::fromJson(again).object();
+        QCOMPARE(root[u"格式"].toInt(), 2);
+        const QJsonObject kept = root[u"天气"][龙岗编码][u"字段"].toObject();
+        QCOMPARE(kept[u"winddirect"].toString(), QStringLiteral("东南风"));
+        QCOMPARE(kept[u"index"][u"空调指数"][u"detail"].toString(), QStringLiteral("体感舒适。"));
+        QVERIFY(!again.contains("空调指数1"));
+        上次数据::内容 expected = *read;
+        expected.旧格式 = false;
+        QCOMPARE(上次数据::解码(again), std::optional(expected));
+    }
+
     // Anything but a whole file of ours is none at all.
     void damagedKeptFileIsNone_data()
     {
@@ -713,7 +757,7 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("cut in half") << good.left(good.size() / 2);
         QTest::newRow("not an object") << QByteArray("[1, 2]");
-        QTest::newRow("another format") << changed([](QJsonObject &root) { root[u"格式"] = 2; });
+        QTest::newRow("another format") << changed([](QJsonObject &root) { root[u"格式"] = 99; });
         QTest::newRow("no format") << changed([](QJsonObject &root) { root.remove(u"格式"); });
         QTest::newRow("nine headlines") << changed(headline1(QJsonValue(QJsonValue::Undefined)));
         QTest::newRow("a number for a title") << changed(headline1(1));
@@ -722,7 +766,7 @@ private slots:
         });
         QTest::newRow("a field the weather has not")
             << changed(weatherField(QStringLiteral("appkey"), QStringLiteral("x")));
-        QTest::newRow("a weather field not text") << changed(weatherField(QStringLiteral("风向"), QJsonArray{1}));
+        QTest::newRow("a weather field not text") << changed(weatherField(QStringLiteral("winddirect"), QJsonArray{1}));
         QTest::newRow("an empty city code") << changed([&](QJsonObject &root) {
             inside(root, QStringLiteral("天气"),
                    [](QJsonObject &cities) { cities[QString()] = cities.take(龙岗编码); });
@@ -735,7 +779,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QCOMPARE(上次数据::解码(bytes), std::nullopt);
         测试::写入(上次数据::文件路径(), bytes);
-        QCOMPARE(上次数据::读取(), 上次数据::内容{});
+        QCOMPARE(上次数据::读取(平台::数据文件夹()), 上次数据::内容{});
     }
 
     // A file in the way that is not a regular file, or too big to be ours:
@@ -762,7 +806,7 @@ private slots:
             QVERIFY(测试::造特殊文件(上次数据::文件路径(), made));
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(上次数据::读取(), 上次数据::内容{});
+        QCOMPARE(上次数据::读取(平台::数据文件夹()), 上次数据::内容{});
         QVERIFY(clock.elapsed() < 5000);
 
         环境组 e;
@@ -771,7 +815,7 @@ private slots:
         早报状态 s;
         运行启动(s, e.环境);
         if (made == u"big" || made == u"junk") {
-            QVERIFY(上次数据::读取().新闻);
+            QVERIFY(上次数据::读取(平台::数据文件夹()).新闻);
             QCOMPARE(s.状态消息, QStringList());
         } else {
             // never replaced: said like any write that is refused

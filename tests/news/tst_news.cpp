@@ -122,7 +122,14 @@ private:
     std::unique_ptr<服务器> m_server;
     QList<QUrl> m_opened;
     QStringList m_boxes; // message boxes, recorded instead of shown
-    消息框::处理器 m_oldBoxHandler;
+    // A start also runs the weather step, which may show a box; none may
+    // block: each window of these tests records its boxes here.
+    主窗口::外界 窗外()
+    {
+        主窗口::外界 world;
+        world.消息框 = [this](const QString &, const QString &text, 消息框::图标) { m_boxes << text; };
+        return world;
+    }
     const QStringList m_schemes{QStringLiteral("http"),       QStringLiteral("https"), QStringLiteral("file"),
                                 QStringLiteral("javascript"), QStringLiteral("ftp"),   QStringLiteral("mailto")};
 };
@@ -133,16 +140,12 @@ void NewsTest::initTestCase()
     QVERIFY2(m_server->已启动(), qPrintable(m_server->错误()));
     for (const QString &scheme : m_schemes)
         QDesktopServices::setUrlHandler(scheme, this, "recordOpenedUrl");
-    // A start also runs the weather step, which may show a box; none may block.
-    m_oldBoxHandler =
-        消息框::设置处理器([this](const QString &, const QString &text, 消息框::图标) { m_boxes << text; });
 }
 
 void NewsTest::cleanupTestCase()
 {
     for (const QString &scheme : m_schemes)
         QDesktopServices::unsetUrlHandler(scheme);
-    消息框::设置处理器(m_oldBoxHandler);
 }
 
 void NewsTest::init()
@@ -167,7 +170,7 @@ void NewsTest::startupReadsOnePageForBoth()
 {
     QFETCH(bool, ahead);
 
-    主窗口 w;
+    主窗口 w(窗外());
     w.Form_Load(std::nullopt, ahead ? std::optional(预备()) : std::nullopt);
     QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
     QVERIFY(w.isVisible()); // shown by the title step, before the window's own show
@@ -180,7 +183,7 @@ void NewsTest::startupReadsOnePageForBoth()
 void NewsTest::closeWhileWaitingForThePageAskedAhead()
 {
     m_server->设置行为(新闻路径, 服务器::行为::停顿);
-    主窗口 w;
+    主窗口 w(窗外());
     QTimer::singleShot(300, &w, [&w] { w.close(); });
     QElapsedTimer clock;
     clock.start();
@@ -228,7 +231,7 @@ void NewsTest::requestFailures()
     else
         m_server->设置证书(服务器::证书::不匹配);
 
-    主窗口 w;
+    主窗口 w(窗外());
     if (ahead && mode == QLatin1String("bad-host")) // no request is issued ahead
         w.Form_Load(std::nullopt, 主窗口::启动预备{平台::设置::读取(), {}});
     else
@@ -247,7 +250,7 @@ void NewsTest::requestFailures()
 void NewsTest::pageWithErrorStatusIsScanned()
 {
     m_server->设置行为(新闻路径, 服务器::行为::状态码, 404);
-    主窗口 w;
+    主窗口 w(窗外());
     w.Form_Load();
     QCOMPARE(标题(w), 演示值("title"));
     QCOMPARE(链接(w), 演示值("url"));
@@ -264,7 +267,7 @@ void NewsTest::incompletePage()
     QVERIFY2(server.已启动(), qPrintable(server.错误()));
     server.写入设置();
 
-    主窗口 w;
+    主窗口 w(窗外());
     w.Form_Load();
     QVERIFY(w.isVisible());
     QStringList titles(10, QString());
@@ -283,7 +286,7 @@ void NewsTest::noNewsHost()
     测试::清空数据文件夹();
     测试::写入设置项(QStringLiteral("report_viewer"), QStringLiteral("true"));
 
-    主窗口 w;
+    主窗口 w(窗外());
     w.Form_Load();
     w.show();
     QVERIFY(w.isVisible());
@@ -315,7 +318,7 @@ void NewsTest::clickOpensItsLink()
     QFETCH(int, label);
     QFETCH(QString, link);
 
-    主窗口 w;
+    主窗口 w(窗外());
     QStringList links;
     for (int i = 0; i < 10; ++i)
         links << QStringLiteral("https://n.example/%1.html").arg(i);
@@ -345,7 +348,7 @@ void NewsTest::unsafeLinksOpenNothing()
 {
     QFETCH(QString, link);
 
-    主窗口 w;
+    主窗口 w(窗外());
     设链接(w, {link});
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -357,7 +360,7 @@ void NewsTest::unsafeLinksOpenNothing()
 
 void NewsTest::doubleClickOpensOnce()
 {
-    主窗口 w;
+    主窗口 w(窗外());
     设链接(w, {QStringLiteral("https://n.example/0.html")});
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -375,7 +378,7 @@ void NewsTest::endToEnd()
     const QStringList links = 演示值("url");
     QCOMPARE(titles.size(), 10);
 
-    主窗口 w;
+    主窗口 w(窗外());
     w.Form_Load();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -671,7 +671,7 @@ private slots:
     // The names offered while the user types a city.
     void cityNamesForCompletion()
     {
-        QCOMPARE(城市编码::城市名称(), QStringList()); // no database yet, and none is made for it
+        QCOMPARE(城市编码::城市名称(平台::数据文件夹()), QStringList()); // no database yet, and none is made for it
         QVERIFY(!QFile::exists(连接数据库::城市代码库路径()));
         const QString path = 城市库({
             {文("朝阳"), 文("1"), Value()},
@@ -680,9 +680,9 @@ private slots:
             {文("朝阳"), 文("4"), Value()},
         });
         测试::写入(连接数据库::城市代码库路径(), 测试::读取(path));
-        QCOMPARE(城市编码::城市名称(), (QStringList{QStringLiteral("朝阳"), QStringLiteral("北京")}));
+        QCOMPARE(城市编码::城市名称(平台::数据文件夹()), (QStringList{QStringLiteral("朝阳"), QStringLiteral("北京")}));
         测试::写入(连接数据库::城市代码库路径(), "not a database");
-        QCOMPARE(城市编码::城市名称(), QStringList());
+        QCOMPARE(城市编码::城市名称(平台::数据文件夹()), QStringList());
     }
 
     // A NULL 城市 is no name at all: not even the empty name matches it.

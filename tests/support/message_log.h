@@ -1,9 +1,14 @@
 #pragma once
 
-// 测试::消息记录 — records the window's message boxes instead of showing
-// them, so a test has no modal loop; the old handler comes back at its end.
+// 测试::消息记录 — records a window's message boxes instead of showing them,
+// so a test has no modal loop. Give the window its 外界():
+//
+//     测试::消息记录 boxes;
+//     主窗口 w(boxes.外界());
+//
 // For tests that link the window (morvane_ui).
 
+#include "window/main_window.h"
 #include "window/message_box.h"
 
 #include <QList>
@@ -22,20 +27,24 @@ struct 消息
 class 消息记录
 {
 public:
-    消息记录()
-    {
-        m_old = 消息框::设置处理器([this](const QString &t, const QString &x, 消息框::图标 i) {
-            列表.append({t, x, i});
-        });
-    }
-    ~消息记录() { 消息框::设置处理器(m_old); }
+    消息记录() = default;
     消息记录(const 消息记录 &) = delete;
     消息记录 &operator=(const 消息记录 &) = delete;
 
-    QList<消息> 列表;
+    // Boxes go into 列表.
+    消息框::处理器 处理器()
+    {
+        return [this](const QString &t, const QString &x, 消息框::图标 i) { 列表.append({t, x, i}); };
+    }
+    // The system's world for a window, but for its boxes.
+    主窗口::外界 外界()
+    {
+        主窗口::外界 world;
+        world.消息框 = 处理器();
+        return world;
+    }
 
-private:
-    消息框::处理器 m_old;
+    QList<消息> 列表;
 };
 
 } // namespace 测试

@@ -264,7 +264,7 @@ void WeatherWindowTest::init()
 void WeatherWindowTest::startupFillsTheWeather()
 {
     消息记录 boxes;
-    主窗口 w;
+    主窗口 w(boxes.外界());
     w.Form_Load();
     QCOMPARE(城市框(w)->text(), QStringLiteral("龙岗"));
     QCOMPARE(天气标题(w), 演示标题(龙岗));
@@ -298,7 +298,7 @@ void WeatherWindowTest::updateRefreshes()
     QFETCH(QString, code);
 
     消息记录 boxes;
-    主窗口 w;
+    主窗口 w(boxes.外界());
     w.Form_Load();
     const QString saying = 标签(w, "每日一言")->text();
     const QString headline = 标签(w, "新闻1")->text();
@@ -330,7 +330,7 @@ void WeatherWindowTest::cityWithoutCode()
     QFETCH(QString, city);
 
     消息记录 boxes;
-    主窗口 w;
+    主窗口 w(boxes.外界());
     w.Form_Load();
     城市框(w)->setText(city);
     QTest::mouseClick(更新按钮(w), Qt::LeftButton);
@@ -340,7 +340,8 @@ void WeatherWindowTest::cityWithoutCode()
     // 龙岗's weather is not shown under the new name, nor written in a report.
     QCOMPARE(天气标题(w), QStringList(17, QString()));
     QCOMPARE(状态栏(w), QString());
-    const QStringList report = 生成早报::早报行(w.早报(), 生成早报::种类::普通, 生成早报::今天());
+    const QStringList report =
+        生成早报::早报行(w.早报(), 生成早报::种类::普通, 生成早报::日期文字(平台::系统时间().date()));
     QCOMPARE(report[1], city + QStringLiteral("天气: "));
     for (const QString &caption : 演示标题(龙岗)) {
         for (const QString &line : report.mid(1, 5))
@@ -384,7 +385,7 @@ void WeatherWindowTest::answerThatDoesNotScan()
     QVERIFY2(weather->已启动(), qPrintable(weather->错误()));
 
     消息记录 boxes;
-    主窗口 w;
+    主窗口 w(boxes.外界());
     const QStringList old = 全设为(w, QStringLiteral("旧"), held);
     城市框(w)->setText(city);
     QTest::mouseClick(更新按钮(w), Qt::LeftButton);
@@ -416,7 +417,7 @@ void WeatherWindowTest::answerWithAqiBeforeIndex()
     QVERIFY2(weather->已启动(), qPrintable(weather->错误()));
 
     消息记录 boxes;
-    主窗口 w;
+    主窗口 w(boxes.外界());
     全设为(w, QStringLiteral("旧"));
     城市框(w)->setText(QStringLiteral("龙岗"));
     QTest::mouseClick(更新按钮(w), Qt::LeftButton);
@@ -454,7 +455,7 @@ void WeatherWindowTest::failedRequestKeepsOnlyTheSameCity()
     QFETCH(QString, city);
 
     消息记录 boxes;
-    主窗口 w;
+    主窗口 w(boxes.外界());
     w.Form_Load();
     测试::写入设置项(QStringLiteral("timeout_s"), 1);
     if (mode == QLatin1String("stall"))
@@ -473,7 +474,7 @@ void WeatherWindowTest::failedRequestKeepsOnlyTheSameCity()
     if (city == u"龙岗") {
         QCOMPARE(天气标题(w), 演示标题(龙岗));
         QCOMPARE(w.早报().天气来历, (数据来历{数据来历::类别::旧存, fetched.时间}));
-        QCOMPARE(状态栏(w), message + QStringLiteral("；") + 获取天气::截至说明(w.早报()));
+        QCOMPARE(状态栏(w), message + QStringLiteral("；") + 获取天气::截至说明(w.早报(), 平台::系统时间()));
         QVERIFY2(状态栏(w).contains(QStringLiteral("数据截至")), qPrintable(状态栏(w)));
     } else {
         QCOMPARE(天气标题(w), QStringList(17, QString()));
@@ -488,7 +489,7 @@ void WeatherWindowTest::appkeySentButNeverShown()
     const QString key = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
     测试::写入设置项(QStringLiteral("weather_appkey"), key);
     消息记录 boxes;
-    主窗口 w;
+    主窗口 w(boxes.外界());
     w.Form_Load();
     QCOMPARE(m_server->最后查询(天气路径), 查询(龙岗, key));
     QCOMPARE(天气标题(w), 演示标题(龙岗));
@@ -521,7 +522,7 @@ void WeatherWindowTest::databaseUnavailable()
     // empty code, and the status line says why.
     m_server->设置行为(城市库路径, 服务器::行为::状态码, 404);
     消息记录 boxes;
-    主窗口 w;
+    主窗口 w(boxes.外界());
     w.Form_Load();
     QVERIFY2(状态项(w).contains(QStringLiteral("数据库下载失败：服务器回答 404")), qPrintable(状态栏(w)));
     QCOMPARE(m_server->次数(天气路径), 1);
@@ -549,7 +550,7 @@ void WeatherWindowTest::weatherHostSetting()
 
     测试::写入设置项(QStringLiteral("weather_host"), host);
     消息记录 boxes;
-    主窗口 w;
+    主窗口 w(boxes.外界());
     w.Form_Load();
     QCOMPARE(状态项(w), QStringList{message});
     QCOMPARE(m_server->次数(天气路径), 0);
@@ -598,12 +599,14 @@ void WeatherWindowTest::endToEnd()
     QVERIFY2(server.已启动(), qPrintable(server.错误()));
     server.写入设置();
 
-    生成早报::设定今天(QDate(2025, 3, 14));
-    QVERIFY2(生成早报::今天() == QStringLiteral("2025/3/14"), "run with LC_TIME=zh_CN.UTF-8, as ctest does");
+    const QDate day(2025, 3, 14);
+    QVERIFY2(生成早报::日期文字(day) == QStringLiteral("2025/3/14"), "run with LC_TIME=zh_CN.UTF-8, as ctest does");
 
     消息记录 boxes;
     {
-        主窗口 w;
+        主窗口::外界 world = boxes.外界();
+        world.时钟 = [day] { return QDateTime(day, QTime(7, 30)); };
+        主窗口 w(world);
         w.Form_Load();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -616,7 +619,7 @@ void WeatherWindowTest::endToEnd()
         // The buttons write the report of the state the window shows, in the
         // system's code page; in GB18030 it is the fixture, byte for byte.
         const 平台::代码页 gb18030("GB18030");
-        const QString today = 生成早报::今天();
+        const QString today = 生成早报::日期文字(day);
         const QStringList plain = 生成早报::早报行(w.早报(), 生成早报::种类::普通, today);
         QCOMPARE(平台::编码文本行(plain, gb18030).字节, 测试::读取(QFINDTESTDATA("fixtures/demo_plain.gb18030.txt")));
         QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("Command1")), Qt::LeftButton);
@@ -631,7 +634,7 @@ void WeatherWindowTest::endToEnd()
 
     // A second start finds both databases in the data folder.
     {
-        主窗口 w;
+        主窗口 w(boxes.外界());
         w.Form_Load();
         QCOMPARE(天气标题(w), 演示标题(龙岗));
         QCOMPARE(标签(w, "每日一言")->text(), QStringLiteral("千里之行，始于足下。 "));
@@ -640,7 +643,6 @@ void WeatherWindowTest::endToEnd()
     QCOMPARE(server.次数(名言库路径), 1);
     QCOMPARE(server.次数(天气路径), 2);
     QCOMPARE(boxes.列表.size(), 0);
-    生成早报::设定今天(QDate());
 }
 
 // Every character the window and the donation dialog show with the demo
@@ -652,7 +654,7 @@ void WeatherWindowTest::everyCharacterShownHasInk()
     QHash<QString, QPair<QFont, QString>> byFont;
     消息记录 boxes;
     for (const char *city : {"龙岗", "北京", "杭州"}) {
-        主窗口 w;
+        主窗口 w(boxes.外界());
         w.Form_Load(QString::fromUtf8(city));
         QCOMPARE(标签(w, "平均气温")->text().right(1), QStringLiteral("\u2103"));
         收集文字(w, byFont);

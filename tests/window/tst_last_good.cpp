@@ -220,7 +220,7 @@ private slots:
         消息记录 shown;
         QHash<QString, 所见> good; // by city
         for (const QString &first : before) {
-            主窗口 w;
+            主窗口 w(shown.外界());
             w.Form_Load(first);
             QCOMPARE(状态栏(w), QString());
             good[first] = 看(w);
@@ -238,7 +238,7 @@ private slots:
         fail(新闻路径, news);
         fail(天气路径, weather);
 
-        主窗口 w;
+        主窗口 w(shown.外界());
         w.Form_Load(city);
         const 所见 now = 看(w);
         const 所见 first = good.value(before.value(0));
@@ -267,9 +267,9 @@ private slots:
         } else {
             QCOMPARE(now.天气, QStringList(天气页::项数, QString()));
         }
-        status.replace(QStringLiteral("{news}"), 上次数据::截至说明(first.状态.新闻来历.时间));
+        status.replace(QStringLiteral("{news}"), 上次数据::截至说明(first.状态.新闻来历.时间, 平台::系统时间()));
         if (forecast == u"kept")
-            status.replace(QStringLiteral("{weather}"), 获取天气::截至说明(sameCity.状态));
+            status.replace(QStringLiteral("{weather}"), 获取天气::截至说明(sameCity.状态, 平台::系统时间()));
         QCOMPARE(状态栏(w), status);
         QCOMPARE(shown.列表.size(), boxes);
     }
@@ -285,7 +285,7 @@ private slots:
         QVERIFY2(server.已启动(), qPrintable(server.错误()));
         server.写入设置();
         消息记录 shown;
-        主窗口 w;
+        主窗口 w(shown.外界());
         w.Form_Load();
         w.show();
         w.activateWindow();
@@ -335,7 +335,8 @@ private slots:
         QCOMPARE(新闻标题(w), good.新闻);
         QCOMPARE(天气标题(w), good.天气);
         QCOMPARE(状态栏(w), QStringLiteral("新闻请求失败：连接中断；%1；天气请求失败：连接中断；%2")
-                                .arg(上次数据::截至说明(good.状态.新闻来历.时间), 获取天气::截至说明(good.状态)));
+                                .arg(上次数据::截至说明(good.状态.新闻来历.时间, 平台::系统时间()),
+                                     获取天气::截至说明(good.状态, 平台::系统时间())));
         // another city, nothing kept for it: 北京's weather goes
         测试::控件<QLineEdit>(w, QStringLiteral("城市s"))->setText(QStringLiteral("杭州"));
         QTest::keyClick(&w, Qt::Key_F5);
@@ -413,10 +414,11 @@ private slots:
         QVERIFY2(first.at >= 1400 && first.at < 2000, qPrintable(QString::number(first.at)));
         if (kept) {
             QCOMPARE(first.新闻, good);
-            QCOMPARE(first.状态, QStringLiteral("正在获取新闻…；") + 上次数据::截至说明(goodState.新闻来历.时间));
+            QCOMPARE(first.状态,
+                     QStringLiteral("正在获取新闻…；") + 上次数据::截至说明(goodState.新闻来历.时间, 平台::系统时间()));
             QCOMPARE(新闻标题(w), good);
-            QCOMPARE(状态栏(w),
-                     QStringLiteral("新闻请求失败：连接超时；") + 上次数据::截至说明(goodState.新闻来历.时间));
+            QCOMPARE(状态栏(w), QStringLiteral("新闻请求失败：连接超时；")
+                                    + 上次数据::截至说明(goodState.新闻来历.时间, 平台::系统时间()));
         } else {
             QCOMPARE(first.新闻, QStringList(早报状态::新闻条数, QString()));
             QCOMPARE(first.状态, QStringLiteral("正在获取新闻…"));

@@ -197,8 +197,9 @@ private slots:
     void savedSettingsApplyToTheNextAction()
     {
         QStringList boxes;
-        const auto old = 消息框::设置处理器([&](const QString &, const QString &text, 消息框::图标) { boxes << text; });
-        主窗口 w;
+        主窗口::外界 world;
+        world.消息框 = [&](const QString &, const QString &text, 消息框::图标) { boxes << text; };
+        主窗口 w(world);
         QTimer::singleShot(0, &w, [] {
             auto *d = static_cast<设置窗口 *>(QApplication::activeModalWidget());
             字段(*d, "report_viewer")->setText(QStringLiteral("/nonexistent/viewer2"));
@@ -207,7 +208,6 @@ private slots:
         w.设置_Click();
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         w.Command1_Click();
-        消息框::设置处理器(old);
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].contains(QStringLiteral("/nonexistent/viewer2")), qPrintable(boxes[0]));
     }

@@ -35,6 +35,14 @@ namespace {
 
 const 平台::代码页 GB18030("GB18030");
 
+// The steps' environment with the city file in this code page.
+步骤环境 页环境(const 平台::代码页 &页)
+{
+    步骤环境 env;
+    env.页 = 页;
+    return env;
+}
+
 QString 城市文件()
 {
     return 生成城市::城市文件路径();
@@ -386,7 +394,7 @@ private slots:
     void firstStartWritesDefaultCity()
     {
         早报状态 s;
-        生成城市::载入城市(s, GB18030);
+        生成城市::载入城市(s, 页环境(GB18030));
         QCOMPARE(测试::读取(城市文件()), QByteArray::fromHex("C1FAB8DA0D0A"));
         QCOMPARE(s.城市, QStringLiteral("龙岗"));
     }
@@ -407,7 +415,7 @@ private slots:
         QFETCH(QString, city);
         测试::写入(城市文件(), file);
         早报状态 s;
-        生成城市::载入城市(s, GB18030);
+        生成城市::载入城市(s, 页环境(GB18030));
         QCOMPARE(s.城市, city);
         QCOMPARE(测试::读取(城市文件()), file); // an existing file is never rewritten on start
     }
@@ -423,10 +431,10 @@ private slots:
     {
         QFETCH(QString, city);
         QFETCH(QByteArray, file);
-        生成城市::保存城市(city, GB18030);
+        生成城市::保存城市(city, 页环境(GB18030));
         QCOMPARE(测试::读取(城市文件()), file);
         早报状态 next;
-        生成城市::载入城市(next, GB18030);
+        生成城市::载入城市(next, 页环境(GB18030));
         QCOMPARE(next.城市, city);
         QCOMPARE(测试::读取(城市文件()), file);
     }
@@ -435,8 +443,8 @@ private slots:
     {
         测试::写入(城市文件(), "a\r\nb\r\n");
         早报状态 s;
-        生成城市::载入城市(s, GB18030);
-        生成城市::保存城市(s.城市, GB18030);
+        生成城市::载入城市(s, 页环境(GB18030));
+        生成城市::保存城市(s.城市, 页环境(GB18030));
         QCOMPARE(测试::读取(城市文件()), QByteArray("a\r\n"));
     }
 
@@ -477,7 +485,7 @@ private slots:
     {
         测试::写入(城市文件(), "old\r\n");
         QVERIFY_THROWS_EXCEPTION(morvane::Failure,
-                                 生成城市::保存城市(QStringLiteral("龙岗"), 平台::代码页("ISO-8859-1")));
+                                 生成城市::保存城市(QStringLiteral("龙岗"), 页环境(平台::代码页("ISO-8859-1"))));
         QCOMPARE(测试::读取(城市文件()), QByteArray("old\r\n"));
     }
 
@@ -522,7 +530,7 @@ private slots:
         QFETCH(bool, linked);
         QFETCH(int, lines);
         消息记录 boxes;
-        主窗口 w;
+        主窗口 w(boxes.外界());
         w.Form_Load();
         城市框(w)->setText(QStringLiteral("南山"));
         改状态(w, [](早报状态 &s) { s.新闻[1].标题 = QStringLiteral("第二条"); });
@@ -531,7 +539,7 @@ private slots:
         QVERIFY(text.endsWith(QStringLiteral("\r\n")));
         const QStringList written = text.chopped(2).split(QStringLiteral("\r\n"));
         QCOMPARE(written.size(), lines);
-        QCOMPARE(written[0], 生成早报::今天() + QStringLiteral(" 早报"));
+        QCOMPARE(written[0], 生成早报::日期文字(平台::系统时间().date()) + QStringLiteral(" 早报"));
         QCOMPARE(written[1], QStringLiteral("南山天气: "));
         QCOMPARE(written[8], linked ? QStringLiteral("2<a href=\"\">第二条</a>") : QStringLiteral("2:第二条"));
         QTRY_COMPARE(测试::读取(m_viewerLog), 生成早报::早报路径().toLocal8Bit() + "\n");
@@ -542,7 +550,7 @@ private slots:
     {
         消息记录 boxes;
         QVERIFY(QDir().mkpath(生成早报::早报路径())); // a folder in the way
-        主窗口 w;
+        主窗口 w(boxes.外界());
         QTest::mouseClick(按钮(w, "Command1"), Qt::LeftButton);
         QCOMPARE(boxes.列表.size(), 1);
         QVERIFY(boxes.列表[0].文本.contains(QStringLiteral("早报.txt")));
@@ -554,7 +562,7 @@ private slots:
     {
         消息记录 boxes;
         测试::写入(平台::设置::文件路径(), "report_viewer=/nonexistent/viewer\n");
-        主窗口 w;
+        主窗口 w(boxes.外界());
         QTest::mouseClick(按钮(w, "生成"), Qt::LeftButton);
         QCOMPARE(boxes.列表.size(), 1);
         QVERIFY(boxes.列表[0].文本.contains(QStringLiteral("/nonexistent/viewer")));
@@ -589,7 +597,7 @@ private slots:
         QFETCH(bool, linked);
         消息记录 boxes;
         QGuiApplication::clipboard()->clear();
-        主窗口 w;
+        主窗口 w(boxes.外界());
         改状态(w, [](早报状态 &s) {
             s.新闻[0] = {QStringLiteral("头条 & 要闻"), QStringLiteral("https://n.example/1?a=1&b=2")};
         });
@@ -614,7 +622,7 @@ private slots:
         消息记录 boxes;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         QVERIFY(QDir().mkpath(生成早报::早报路径())); // a folder in the way
-        主窗口 w;
+        主窗口 w(boxes.外界());
         QTest::mouseClick(按钮(w, "生成"), Qt::LeftButton);
         QCOMPARE(boxes.列表.size(), 1);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));

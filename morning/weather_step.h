@@ -1,0 +1,27 @@
+#pragma once
+
+// The weather frame: the weather of the city in the state.
+
+#include "morning/env.h"
+#include "morning/morning.h"
+
+namespace 获取天气 {
+// Whether the weather the state holds belongs to the city 城市 of code 编码:
+// by the code where both have one (two names of one code are one city),
+// else by the name as typed.
+bool 同一城市(const 早报状态 &状态, const QString &城市, const QString &编码);
+// Makes the state's weather that of 城市: another city's values go.
+void 归于城市(早报状态 &状态, const QString &城市, const QString &编码);
+// Looks up the code of the state's city and refreshes the weather fields.
+// Each caption then holds that city's value or is empty: the values of
+// another city go first, whatever comes of the request. A failed request
+// (no answer, or a status other than 200 and 404 without weather) is a
+// failure and changes nothing more. An answer that does not scan brings
+// the box; the fields cut before the failed cut take their new values, the
+// others keep this city's earlier ones (said with their time), 天气 is
+// emptied after the box.
+void 刷新天气(早报状态 &状态, const 步骤环境 &环境);
+// "数据截至 <fetched>" for the weather the state holds, with the answer's
+// own time when it has one: "（天气更新于 07:30）".
+QString 截至说明(const 早报状态 &状态, const QDateTime &现在);
+} // namespace 获取天气

@@ -4,6 +4,7 @@
 // made of. The steps fill it, the window renders it in one place, and the
 // command line writes its report from it without any window.
 
+#include "sources/news_page.h"
 #include "sources/weather.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ struct 新闻条目
 
 struct 早报状态
 {
-    static constexpr int 新闻条数 = 10;
+    static constexpr int 新闻条数 = 新闻页::条数;
 
     // The city as the user typed it (the text box 城市s): the weather is
     // looked up for it and the report names it. The design's start text,

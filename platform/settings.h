@@ -24,11 +24,11 @@ struct 设置
     QString weather_host; // host[:port] of the weather service; empty: no weather
     QString files_host;   // host[:port] serving the databases; empty: bundled copies
     QString weather_appkey;
-    QString ca_file;    // extra trusted CA certificates (PEM)
-    int timeout_s = 60; // request time limit in seconds
+    QString ca_file;              // extra trusted CA certificates (PEM)
+    int timeout_s = 默认超时秒数; // request time limit in seconds
     QString report_viewer;
-    int cache_days = 3; // how old kept weather may be to be shown, in days; 0: never shown
-    QString 问题;       // why the file was not read, for the status line; empty when it was (or is missing)
+    int cache_days = 默认保留天数; // how old kept weather may be to be shown, in days; 0: never shown
+    QString 问题;                  // why the file was not read, for the status line; empty when it was (or is missing)
 
     // 设置.ini of the data folder 数据夹.
     static 设置 读取(const QString &数据夹 = 数据文件夹());

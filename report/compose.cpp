@@ -89,7 +89,7 @@ QString 网页文字(const QString &文字)
 QStringList 普通早报行(const 早报内容 &内容)
 {
     QStringList lines = 开头(内容);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 新闻页::条数; ++i)
         lines << QString::number(i + 1) + QLatin1Char(':') + 一行(内容.标题[i]);
     return lines + 结尾(内容);
 }

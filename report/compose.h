@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/news_page.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +21,8 @@ struct 早报内容
     QString 紫外线指数2;
     QString 感冒指数2;
     QString 穿衣指数2;
-    std::array<QString, 10> 标题;
-    std::array<QString, 10> 链接;
+    std::array<QString, 新闻页::条数> 标题;
+    std::array<QString, 新闻页::条数> 链接;
     QString 每日一言;
 };
 

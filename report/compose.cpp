@@ -1,26 +1,82 @@
 #include "compose.h"
 
+#include <QUrl>
+
 namespace 生成早报 {
 
 namespace {
 
 const QString 星号行 = QString(33, QLatin1Char('*'));
 
-// A caption on one line: CR, LF and NUL would split a report line or end the
-// text early in some viewers, so each becomes one space and the line count holds.
-QString 一行(QString 文字)
+// Characters that reorder the text around them where it is shown: the
+// embeddings, overrides and isolates, and the three marks. A mark cannot
+// reverse a run of letters, but it moves digits and punctuation beside it
+// ("1 - 2" after a right-to-left mark reads "2 - 1"), and a headline needs
+// none of them.
+bool 是方向控制(QChar c)
 {
-    for (QChar &c : 文字)
-        if (c == u'\r' || c == u'\n' || c == u'\0')
-            c = u' ';
-    return 文字;
+    switch (c.direction()) {
+    case QChar::DirLRE:
+    case QChar::DirRLE:
+    case QChar::DirLRO:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return c == u'\u200E' || c == u'\u200F' || c == u'\u061C';
+    }
 }
 
-// A title as HTML text: < and > would start a tag. & stays, so a title that
-// already holds an entity reads as before.
+// What a viewer may take for the end of a line (or of a paragraph): CR and
+// LF, VT, FF, NEL, the line and paragraph separators, and the information
+// separators 1C to 1E, which split lines in some programs and end a
+// paragraph for the direction of the text.
+bool 是换行(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A caption on one line: a line break would split a report line and NUL ends
+// the text early in some viewers, so each becomes one space and the line
+// count holds. Direction controls are dropped: "bidi \u202Eexe.txt" would read
+// "bidi txt.exe".
+QString 一行(const QString &文字)
+{
+    QString out;
+    out.reserve(文字.size());
+    for (const QChar c : 文字) {
+        if (是换行(c) || c == u'\0')
+            out += u' ';
+        else if (!是方向控制(c))
+            out += c;
+    }
+    return out;
+}
+
+// A title as HTML text, the same in the file and on the clipboard: < and >
+// would start a tag. & stays, so a title that already holds an entity reads
+// as the page meant it.
 QString 标题文字(const QString &标题)
 {
-    QString out = 一行(标题);
+    QString out = 标题;
     out.replace(u'<', QLatin1String("&lt;"));
     out.replace(u'>', QLatin1String("&gt;"));
     return out;
@@ -28,12 +84,13 @@ QString 标题文字(const QString &标题)
 
 bool 须编码(QChar c)
 {
-    return c == u'"' || c == u'<' || c == u'>' || c.isSpace() || c.category() == QChar::Other_Control;
+    return c == u'"' || c == u'<' || c == u'>' || c.isSpace() || c.category() == QChar::Other_Control || 是方向控制(c);
 }
 
-// A link as an attribute value: a quote, an angle bracket, a blank or a control
-// character would end the value or the tag, so they are percent-encoded (their
-// UTF-8 bytes). Everything else, & and % included, stays as it is.
+// A link as an attribute value: a quote, an angle bracket, a blank, a control
+// character or a direction control would end the value or the tag, or show
+// the link other than it is, so they are percent-encoded (their UTF-8 bytes).
+// Everything else, & and % included, stays as it is.
 QString 链接文字(const QString &链接)
 {
     QString out;
@@ -47,6 +104,32 @@ QString 链接文字(const QString &链接)
         out += QLatin1String(QString(c).toUtf8().toPercentEncoding());
     }
     return out;
+}
+
+// Only a web address goes into an href: http:// or https:// (in any case)
+// and a host. Any other link would run something (javascript:, vbscript:),
+// show something made up (data:) or open a file of the reader's machine
+// (file:, and a relative link, which a viewer resolves against the report
+// file's folder). The scheme is read from the link's first characters, which
+// the report writes as they are, so no viewer finds another scheme in the href.
+bool 是网页链接(const QString &链接)
+{
+    qsizetype start = 0;
+    if (链接.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        start = 8;
+    else if (链接.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        start = 7;
+    else
+        return false;
+    // The authority ends where the path, the query or the fragment starts; a
+    // browser takes a backslash for a slash there.
+    qsizetype end = start;
+    while (end < 链接.size() && !QStringView(u"/?#\\").contains(链接[end]))
+        ++end;
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setAuthority(链接.mid(start, end - start), QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty();
 }
 
 QStringList 开头(const 早报内容 &c)
@@ -68,20 +151,26 @@ QStringList 结尾(const 早报内容 &c)
     return {星号行, QStringLiteral("每日一言："), QStringLiteral("    ") + 一行(c.每日一言)};
 }
 
-// Text in HTML: escaped, and a blank after a blank (or at the start) made a
-// fixed one, so the report's indents and double blanks survive.
-QString 网页文字(const QString &文字)
+// HTML text with a blank after a blank (or at the start) made a fixed one, so
+// the report's indents and double blanks survive.
+QString 留住空白(const QString &html)
 {
-    QString html;
+    QString out;
     bool afterBlank = true;
-    for (const QChar c : 文字.toHtmlEscaped()) {
+    for (const QChar c : html) {
         if (c == u' ')
-            html += afterBlank ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+            out += afterBlank ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
         else
-            html += c;
+            out += c;
         afterBlank = c == u' ';
     }
-    return html;
+    return out;
+}
+
+// A line of text in HTML: escaped, blanks kept.
+QString 网页文字(const QString &文字)
+{
+    return 留住空白(文字.toHtmlEscaped());
 }
 
 } // namespace
@@ -99,8 +188,9 @@ QStringList 普通早报行(const 早报内容 &内容)
     链接早报 report{开头(内容), {}, 结尾(内容)};
     int n = 1;
     for (size_t i = 0; i < 内容.标题.size(); ++i) {
-        if (内容.链接[i].size() < 链接长度上限)
-            report.标题.append({n++, 链接文字(内容.链接[i]), 一行(内容.标题[i])});
+        const QString &link = 内容.链接[i];
+        if (link.size() < 链接长度上限)
+            report.标题.append({n++, 是网页链接(link) ? 链接文字(link) : QString(), 一行(内容.标题[i])});
     }
     return report;
 }
@@ -130,8 +220,8 @@ QString 链接早报HTML(const 早报内容 &内容)
     for (const QString &line : report.开头)
         html << 网页文字(line);
     for (const 链接标题 &h : report.标题)
-        html << QString::number(h.编号) + QStringLiteral("<a href=\"") + h.链接.toHtmlEscaped() + QStringLiteral("\">")
-                    + 网页文字(h.标题) + QStringLiteral("</a>");
+        html << QString::number(h.编号) + QStringLiteral("<a href=\"") + h.链接 + QStringLiteral("\">")
+                    + 留住空白(标题文字(h.标题)) + QStringLiteral("</a>");
     for (const QString &line : report.结尾)
         html << 网页文字(line);
     return QStringLiteral("<meta charset=\"utf-8\">") + html.join(QStringLiteral("<br>"));

@@ -33,10 +33,14 @@ struct 早报内容
 inline constexpr qsizetype 链接长度上限 = 120;
 
 // The lines of the report, without line ends: the plain report always has 20,
-// the linked one 10 plus one per headline with a short enough link. CR, LF and
-// NUL in any caption become one space each. In the linked report a title's < and
-// > become &lt; and &gt;, and a link's ", <, >, blanks and control characters
-// are percent-encoded (UTF-8, %XX); & stays as it is in both.
+// the linked one 10 plus one per headline with a short enough link. In any
+// caption a line break (CR, LF, VT, FF, NEL, U+2028, U+2029, and 1C to 1E)
+// and NUL become one space each, and direction controls (U+202A to U+202E,
+// U+2066 to U+2069, and the marks U+200E, U+200F, U+061C) are dropped. In the
+// linked report only an http or https link with a host goes into the href,
+// any other gives an empty one; a title's < and > become &lt; and &gt;, and a
+// link's ", <, >, blanks, control characters and direction controls are
+// percent-encoded (UTF-8, %XX); & stays as it is in both.
 QStringList 普通早报行(const 早报内容 &内容);
 QStringList 链接早报行(const 早报内容 &内容);
 
@@ -46,7 +50,7 @@ QStringList 链接早报行(const 早报内容 &内容);
 struct 链接标题
 {
     int 编号;     // 1, 2, ... without gaps
-    QString 链接; // as the report writes it into the href (percent-encoded)
+    QString 链接; // as the report writes it into the href (percent-encoded; empty unless http or https)
     QString 标题; // the caption on one line, not yet escaped
 };
 struct 链接早报
@@ -62,9 +66,9 @@ struct 链接早报
 QString 早报文本(const QStringList &行);
 
 // The linked report as an HTML fragment: each headline it keeps as
-// <a href="…">title</a>, with the link the report writes; every other line
-// as text. Lines are parted by <br>, runs of blanks stay, and all text is
-// escaped.
+// <a href="…">title</a>, with the href and the title's text just as the
+// report writes them, so both read the same; every other line as text, all
+// of it escaped. Lines are parted by <br>, and runs of blanks stay.
 QString 链接早报HTML(const 早报内容 &内容);
 
 } // namespace 生成早报

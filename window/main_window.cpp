@@ -5,6 +5,7 @@
 #include "morning/last_good.h"
 #include "window/labels.h"
 #include "window/message_box.h"
+#include "window/plain_text.h"
 #include "window/settings_dialog.h"
 #include "window/style.h"
 #include "platform/failure.h"
@@ -227,7 +228,8 @@ void 主窗口::呈现()
         said.prepend(m_进行中);
     const QString status = said.join(QStringLiteral("；"));
     ui->状态->setText(status);
-    ui->状态->setToolTip(status);
+    ui->状态->setToolTip(纯文本提示(status));
+    ui->状态->setAccessibleDescription(status); // else a screen reader reads the tooltip's markup
     呈现提示();
 }
 
@@ -430,12 +432,15 @@ void 主窗口::设置无障碍名称()
 
 void 主窗口::呈现提示()
 {
-    // Headlines and indices are clipped at their label's edge.
-    for (ClickLabel *headline : m_新闻)
-        headline->setToolTip(headline->text());
+    // Headlines and indices are clipped at their label's edge. The texts come
+    // from the sources: shown as text, never as markup.
+    for (ClickLabel *headline : m_新闻) {
+        headline->setToolTip(纯文本提示(headline->text()));
+        headline->setAccessibleDescription(headline->text());
+    }
     for (QLabel *label : m_天气标签) {
         if (label->objectName().contains(u"指数"))
-            label->setToolTip(label->text());
+            label->setToolTip(纯文本提示(label->text()));
         label->setAccessibleDescription(label->text());
     }
     ui->每日一言->setAccessibleDescription(ui->每日一言->text());

@@ -10,6 +10,7 @@
 #include "platform/datafolder.h"
 #include "platform/settings.h"
 #include "report/write.h"
+#include "sources/news_page.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -435,6 +436,87 @@ private slots:
             const auto link = href.match(line);
             QVERIFY2(link.hasMatch() && !link.captured(1).contains(u"%22"), qPrintable(line));
         }
+    }
+
+    // A news page whose titles hold line ends and direction controls and
+    // whose links are scripts, data, files and relative paths: the written
+    // report keeps twenty lines, drops the controls, and puts only web links
+    // into an href.
+    void reportFromAPageThatDeceives_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QStringList>("headlines"); // the ten lines after the head
+        QTest::newRow("links") << "links"
+                               << QStringList{
+                                      "1<a href=\"https://n.example/a%E2%80%AElmth.html\">bidi exe.txt</a>",
+                                      "2<a href=\"\">甲 乙</a>",
+                                      "3<a href=\"\">丙 丁</a>",
+                                      "4<a href=\"\">戊 己 庚 辛</a>",
+                                      "5<a href=\"\">1 - 2 比分</a>",
+                                      "6<a href=\"\">&lt;img src=x&gt; 大写</a>",
+                                      "7<a href=\"https://n.example/a/7.html\">普通新闻 A&amp;B</a>",
+                                      "8<a href=\"\">相对</a>",
+                                      "9<a href=\"\">无主机</a>",
+                                      "10<a href=\"http://n.example/a/10.html\">http</a>",
+                                  };
+        QTest::newRow("plain") << "plain" << QStringList{"1:bidi exe.txt",
+                                                         "2:甲 乙",
+                                                         "3:丙 丁",
+                                                         "4:戊 己 庚 辛",
+                                                         "5:1 - 2 比分",
+                                                         "6:<img src=x> 大写",
+                                                         "7:普通新闻 A&amp;B",
+                                                         "8:相对",
+                                                         "9:无主机",
+                                                         "10:http"};
+    }
+    void reportFromAPageThatDeceives()
+    {
+        QFETCH(QString, variant);
+        QFETCH(QStringList, headlines);
+        const QList<std::pair<QString, QString>> records{
+            {QStringLiteral("bidi \u202Eexe.txt"), QStringLiteral("https://n.example/a\u202Elmth.html")},
+            {QStringLiteral("甲\v乙"), QStringLiteral("javascript:alert(1)//.html")},
+            {QStringLiteral("丙\u2028丁"), QStringLiteral("data:text/html;base64,PHNjcmlwdD4=")},
+            {QStringLiteral("戊\u0085己\u2029庚\f辛"), QStringLiteral("file:///C:/Windows/calc.html")},
+            {QStringLiteral("\u200F1 - 2\u200E 比分"), QStringLiteral("vbscript:msgbox(1)'.html")},
+            {QStringLiteral("<img src=x> 大写"), QStringLiteral("JAVASCRIPT:alert(1)//.html")},
+            {QStringLiteral("普通新闻 A&amp;B"), QStringLiteral("https://n.example/a/7.html")},
+            {QStringLiteral("相对"), QStringLiteral("/a/8.html")},
+            {QStringLiteral("无主机"), QStringLiteral("https:///a/9.html")},
+            {QStringLiteral("http"), QStringLiteral("http://n.example/a/10.html")},
+        };
+        QString page = QStringLiteral("list([");
+        int priority = 10;
+        for (const auto &[title, link] : records)
+            page += QStringLiteral("{\"title\":\"%1\",\"priority\":%2,\"url\":\"%3\"},")
+                        .arg(title)
+                        .arg(priority--)
+                        .arg(link);
+        page += QStringLiteral("])");
+        QTemporaryDir root;
+        测试::写入(root.path() + QString::fromUtf16(新闻页::路径), page.toUtf8());
+        服务器 server(root.path());
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+
+        const 运行结果 r = 运行({QStringLiteral("--report"), variant, QStringLiteral("--out"), QStringLiteral("r.txt")},
+                                m_dir->path());
+        QCOMPARE(r.退出码, 0);
+        QVERIFY2(都是警告(r.错误行()), r.错误.constData());
+        QCOMPARE(server.次数(QString::fromUtf16(新闻页::路径)), 1);
+        const QByteArray bytes = 测试::读取(m_dir->filePath(QStringLiteral("r.txt")));
+        QCOMPARE(bytes.count("\r\n"), 20);
+        QCOMPARE(bytes.count('\n'), 20);
+        QCOMPARE(bytes.count('\r'), 20);
+        for (const char c : {'\v', '\f'})
+            QVERIFY(!bytes.contains(c));
+        const 平台::代码页 codePage = 平台::代码页::系统();
+        for (const char16_t c : {u'\u202E', u'\u200E', u'\u200F', u'\u0085', u'\u2028', u'\u2029'})
+            QVERIFY2(!bytes.contains(codePage.编码(QString(QChar(c))).字节), qPrintable(QString::number(c, 16)));
+        const QStringList lines = 早报行(m_dir->filePath(QStringLiteral("r.txt")));
+        QCOMPARE(lines.size(), 20);
+        QCOMPARE(lines.mid(7, 10), headlines);
     }
 
     void failedSourcesStillGiveAReport()

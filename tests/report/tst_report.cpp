@@ -31,7 +31,7 @@ const 平台::代码页 GB18030("GB18030");
               QStringLiteral("新能源汽车销量创新高"), QStringLiteral("图书馆延长开放时间"),
               QStringLiteral("市民公园完成改造"),     QStringLiteral("夜间经济活动持续升温")};
     for (int i = 0; i < 10; ++i)
-        c.链接[size_t(i)] = QStringLiteral("L%1").arg(i + 1);
+        c.链接[size_t(i)] = QStringLiteral("https://n.example/a/%1.html").arg(i + 1);
     c.链接[2] = QString(120, QLatin1Char('x'));
     c.链接[6] = QString(150, QLatin1Char('y'));
     c.每日一言 = QStringLiteral("千里之行，始于足下。");
@@ -119,23 +119,18 @@ private slots:
     {
         QTest::addColumn<QList<int>>("链接长度");
         QTest::addColumn<QStringList>("期望");
-        const QString h119(119, QLatin1Char('h'));
-        QTest::newRow("119 written, 120 skipped") << QList<int>{119, 120, 0, 0, 0, 0, 0, 0, 0, 0}
-                                                  << QStringList{"1<a href=\"" + h119 + "\">T1</a>",
-                                                                 "2<a href=\"\">T3</a>",
-                                                                 "3<a href=\"\">T4</a>",
-                                                                 "4<a href=\"\">T5</a>",
-                                                                 "5<a href=\"\">T6</a>",
-                                                                 "6<a href=\"\">T7</a>",
-                                                                 "7<a href=\"\">T8</a>",
-                                                                 "8<a href=\"\">T9</a>",
-                                                                 "9<a href=\"\">T10</a>"};
+        // links of h only are no web links: the headlines stay, their hrefs are empty
+        QTest::newRow("119 written, 120 skipped")
+            << QList<int>{119, 120, 0, 0, 0, 0, 0, 0, 0, 0}
+            << QStringList{"1<a href=\"\">T1</a>", "2<a href=\"\">T3</a>", "3<a href=\"\">T4</a>",
+                           "4<a href=\"\">T5</a>", "5<a href=\"\">T6</a>", "6<a href=\"\">T7</a>",
+                           "7<a href=\"\">T8</a>", "8<a href=\"\">T9</a>", "9<a href=\"\">T10</a>"};
         QTest::newRow("all links long") << QList<int>(10, 120) << QStringList{};
         QTest::newRow("links 2 and 5 long")
             << QList<int>{1, 200, 1, 1, 121, 1, 1, 1, 1, 1}
-            << QStringList{"1<a href=\"h\">T1</a>", "2<a href=\"h\">T3</a>", "3<a href=\"h\">T4</a>",
-                           "4<a href=\"h\">T6</a>", "5<a href=\"h\">T7</a>", "6<a href=\"h\">T8</a>",
-                           "7<a href=\"h\">T9</a>", "8<a href=\"h\">T10</a>"};
+            << QStringList{"1<a href=\"\">T1</a>", "2<a href=\"\">T3</a>", "3<a href=\"\">T4</a>",
+                           "4<a href=\"\">T6</a>", "5<a href=\"\">T7</a>", "6<a href=\"\">T8</a>",
+                           "7<a href=\"\">T9</a>", "8<a href=\"\">T10</a>"};
     }
 
     void linkedLineCount()
@@ -186,14 +181,14 @@ private slots:
         QTest::addColumn<QString>("链接行"); // the same line of the linked report
         const QString nul(1, QChar(0));
         QTest::newRow("CR in a title") << "标题" << QStringLiteral("甲\r乙") << 7 << QStringLiteral("1:甲 乙")
-                                       << QStringLiteral("1<a href=\"hhhhh\">甲 乙</a>");
+                                       << QStringLiteral("1<a href=\"\">甲 乙</a>");
         QTest::newRow("LF in a title") << "标题" << QStringLiteral("甲\n乙") << 7 << QStringLiteral("1:甲 乙")
-                                       << QStringLiteral("1<a href=\"hhhhh\">甲 乙</a>");
+                                       << QStringLiteral("1<a href=\"\">甲 乙</a>");
         QTest::newRow("CRLF in a title") << "标题" << QStringLiteral("甲\r\n乙\r\n") << 7
                                          << QStringLiteral("1:甲  乙  ")
-                                         << QStringLiteral("1<a href=\"hhhhh\">甲  乙  </a>");
+                                         << QStringLiteral("1<a href=\"\">甲  乙  </a>");
         QTest::newRow("NUL in a title") << "标题" << QStringLiteral("甲") + nul + QStringLiteral("乙") << 7
-                                        << QStringLiteral("1:甲 乙") << QStringLiteral("1<a href=\"hhhhh\">甲 乙</a>");
+                                        << QStringLiteral("1:甲 乙") << QStringLiteral("1<a href=\"\">甲 乙</a>");
         QTest::newRow("CRLF in the weather")
             << "天气" << QStringLiteral("多云\r\n转晴") << 1 << QStringLiteral("龙岗天气: 多云  转晴")
             << QStringLiteral("龙岗天气: 多云  转晴");
@@ -213,6 +208,40 @@ private slots:
                                          << QStringLiteral("龙岗 天气: ");
         QTest::newRow("CRLF in the date") << "日期" << QStringLiteral("2024/5/6\r\n") << 0
                                           << QStringLiteral("2024/5/6   早报") << QStringLiteral("2024/5/6   早报");
+        // other line and paragraph ends: one space each as well
+        QTest::newRow("VT and FF in a title")
+            << "标题" << QStringLiteral("甲\v乙\f丙") << 7 << QStringLiteral("1:甲 乙 丙")
+            << QStringLiteral("1<a href=\"\">甲 乙 丙</a>");
+        QTest::newRow("NEL in a title") << "标题" << QStringLiteral("甲\u0085乙") << 7 << QStringLiteral("1:甲 乙")
+                                        << QStringLiteral("1<a href=\"\">甲 乙</a>");
+        QTest::newRow("line separator in the weather")
+            << "天气" << QStringLiteral("多云\u2028转晴") << 1 << QStringLiteral("龙岗天气: 多云 转晴")
+            << QStringLiteral("龙岗天气: 多云 转晴");
+        QTest::newRow("paragraph separator in the saying")
+            << "一言" << QStringLiteral("千里\u2029之行") << 19 << QStringLiteral("    千里 之行")
+            << QStringLiteral("    千里 之行");
+        QTest::newRow("information separators in the city")
+            << "城市" << QStringLiteral("龙\u001C岗\u001D区\u001E") << 1 << QStringLiteral("龙 岗 区 天气: ")
+            << QStringLiteral("龙 岗 区 天气: ");
+        // direction controls are dropped
+        QTest::newRow("override in a title")
+            << "标题" << QStringLiteral("bidi \u202Eexe.txt") << 7 << QStringLiteral("1:bidi exe.txt")
+            << QStringLiteral("1<a href=\"\">bidi exe.txt</a>");
+        QTest::newRow("embeddings and isolates in an index")
+            << "穿衣指数" << QStringLiteral("\u202A短\u202B袖\u202C\u202D\u2066或\u2067\u2068薄\u2069外套") << 5
+            << QStringLiteral("穿衣指数: 短袖或薄外套") << QStringLiteral("穿衣指数: 短袖或薄外套");
+        QTest::newRow("marks in a temperature")
+            << "最高气温" << QStringLiteral("\u200F-5\u200E℃\u061C") << 2
+            << QStringLiteral("平均气温:  最低:  最高:-5℃") << QStringLiteral("平均气温:  最低:  最高:-5℃");
+        QTest::newRow("override in the date") << "日期" << QStringLiteral("\u202E2024/5/6") << 0
+                                              << QStringLiteral("2024/5/6 早报") << QStringLiteral("2024/5/6 早报");
+        QTest::newRow("isolate and a line break in the saying")
+            << "一言" << QStringLiteral("\u2067始于\u2028足下\u2069") << 19 << QStringLiteral("    始于 足下")
+            << QStringLiteral("    始于 足下");
+        // neither a line end nor a direction control: stays
+        QTest::newRow("tab and zero width joiner stay")
+            << "标题" << QStringLiteral("甲\t乙\u200D丙") << 7 << QStringLiteral("1:甲\t乙\u200D丙")
+            << QStringLiteral("1<a href=\"\">甲\t乙\u200D丙</a>");
     }
 
     // A linked headline read as HTML shows its title and opens its link, whatever
@@ -255,20 +284,101 @@ private slots:
             << QStringLiteral("1<a href=\"https://n.example/%0D%0A%E2%80%A8x.html\">T</a>");
         QTest::newRow("quotes, tags, entity and tab in the title")
             << QStringLiteral("He said \"<b>&amp;</b>\"\tnext") << QStringLiteral("L")
-            << QStringLiteral("1<a href=\"L\">He said \"&lt;b&gt;&amp;&lt;/b&gt;\"\tnext</a>");
+            << QStringLiteral("1<a href=\"\">He said \"&lt;b&gt;&amp;&lt;/b&gt;\"\tnext</a>");
         QTest::newRow("Chinese in the link stays")
             << QStringLiteral("T") << QStringLiteral("https://n.example/新闻/1.html")
             << QStringLiteral("1<a href=\"https://n.example/新闻/1.html\">T</a>");
     }
 
+    // Only a web address goes into an href, in the file and on the clipboard
+    // alike; any other link leaves it empty and the headline stays.
+    void hrefOnlyForWebLinks()
+    {
+        QFETCH(QString, 链接);
+        QFETCH(QString, href);
+        早报内容 c;
+        c.标题[0] = QStringLiteral("T");
+        c.链接[0] = 链接;
+        const QString line = QStringLiteral("1<a href=\"") + href + QStringLiteral("\">T</a>");
+        QCOMPARE(链接早报行(c)[7], line);
+        const QString html = 链接早报HTML(c);
+        QVERIFY2(html.contains(QStringLiteral("<br>") + line + QStringLiteral("<br>")), qPrintable(html));
+        QCOMPARE(普通早报行(c)[7], QStringLiteral("1:T"));
+    }
+    void hrefOnlyForWebLinks_data()
+    {
+        QTest::addColumn<QString>("链接");
+        QTest::addColumn<QString>("href"); // as written
+        const QString none;
+        QTest::newRow("javascript") << "javascript:alert(1)" << none;
+        QTest::newRow("javascript in capitals") << "JavaScript:alert(document.cookie)" << none;
+        QTest::newRow("javascript after a blank") << " javascript:alert(1)" << none;
+        QTest::newRow("javascript after a control") << QStringLiteral("\u0001javascript:alert(1)") << none;
+        QTest::newRow("javascript split by a tab") << "java\tscript:alert(1)" << none;
+        QTest::newRow("javascript that mentions https") << "javascript:alert('https://n.example/')" << none;
+        QTest::newRow("vbscript") << "vbscript:msgbox(1)" << none;
+        QTest::newRow("data") << "data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg==" << none;
+        QTest::newRow("file") << "file:///C:/Windows/System32/calc.exe" << none;
+        QTest::newRow("file on a share") << "file://server/share/x.exe" << none;
+        QTest::newRow("relative") << "news/1.html" << none;
+        QTest::newRow("from the root") << "/a/1.html" << none;
+        QTest::newRow("without scheme") << "//evil.example/x.html" << none;
+        QTest::newRow("ftp") << "ftp://n.example/1.html" << none;
+        QTest::newRow("https without slashes") << "https:n.example/1.html" << none;
+        QTest::newRow("https with backslashes") << "https:\\\\evil.example/1.html" << none;
+        QTest::newRow("https without host") << "https:///1.html" << none;
+        QTest::newRow("https with a user only") << "https://user@/1.html" << none;
+        QTest::newRow("https with a port only") << "https://:443/1.html" << none;
+        QTest::newRow("port out of range") << "https://n.example:70000/1.html" << none;
+        QTest::newRow("blank in the host") << "https://n.exa mple/1.html" << none;
+        QTest::newRow("override in the host") << QStringLiteral("https://n.\u202Eelpmaxe/1.html") << none;
+        QTest::newRow("https") << "https://n.example/a/1.html"
+                               << "https://n.example/a/1.html";
+        QTest::newRow("http") << "http://n.example/a/1.html"
+                              << "http://n.example/a/1.html";
+        QTest::newRow("scheme in capitals") << "HTTPS://N.example/a"
+                                            << "HTTPS://N.example/a";
+        QTest::newRow("user, port, query and fragment") << "https://u@n.example:8443/a?b=1&c=2#d"
+                                                        << "https://u@n.example:8443/a?b=1&c=2#d";
+        QTest::newRow("host alone") << "https://n.example"
+                                    << "https://n.example";
+        QTest::newRow("Chinese host") << "https://新闻.example/1.html"
+                                      << "https://新闻.example/1.html";
+        QTest::newRow("query right after the host") << "https://n.example?x=javascript:1"
+                                                    << "https://n.example?x=javascript:1";
+        QTest::newRow("override in the path")
+            << QStringLiteral("https://n.example/\u202Egpj.exe") << "https://n.example/%E2%80%AEgpj.exe";
+        QTest::newRow("isolates and marks in the path")
+            << QStringLiteral("https://n.example/a\u2066b\u2069c\u200Ed\u200Fe\u061Cf\u202Ag\u202Ch")
+            << "https://n.example/a%E2%81%A6b%E2%81%A9c%E2%80%8Ed%E2%80%8Fe%D8%9Cf%E2%80%AAg%E2%80%ACh";
+        QTest::newRow("other line ends in the path") << QStringLiteral("https://n.example/a\vb\fc\u0085d\u2029e")
+                                                     << "https://n.example/a%0Bb%0Cc%C2%85d%E2%80%A9e";
+    }
+
+    // The length rule does not look at the kind of link: a refused link under
+    // the limit keeps its headline, one at the limit leaves it out.
+    void refusedLinksKeepTheLengthRule()
+    {
+        早报内容 c = 带链接长度(QList<int>(10, 120));
+        const QString script = QStringLiteral("javascript:");
+        c.链接[0] = script + QString(链接长度上限 - 1 - script.size(), u'x');
+        c.链接[1] = script + QString(链接长度上限 - script.size(), u'x');
+        QCOMPARE(标题块(链接早报行(c)), QStringList{"1<a href=\"\">T1</a>"});
+        c.链接[2] = QStringLiteral("https://n.example/") + QString(链接长度上限 - 1 - 18, u'x');
+        QCOMPARE(标题块(链接早报行(c)), (QStringList{"1<a href=\"\">T1</a>", "2<a href=\"" + c.链接[2] + "\">T3</a>"}));
+        c.链接[2] += u'x';
+        QCOMPARE(标题块(链接早报行(c)), QStringList{"1<a href=\"\">T1</a>"});
+    }
+
     void linkLengthCountedBeforeEncoding()
     {
         // 119 characters, 19 of them blanks: written, though encoded it is longer
-        const QString blanks = QString(100, QLatin1Char('h')) + QString(19, QLatin1Char(' '));
+        const QString start = QStringLiteral("https://n.example/") + QString(82, QLatin1Char('h'));
         早报内容 c = 带链接长度(QList<int>(10, 120));
-        c.链接[3] = blanks;
-        QCOMPARE(标题块(链接早报行(c)), QStringList{"1<a href=\"" + QString(100, QLatin1Char('h'))
-                                                    + QStringLiteral("%20").repeated(19) + "\">T4</a>"});
+        c.链接[3] = start + QString(19, QLatin1Char(' '));
+        QCOMPARE(c.链接[3].size(), 119);
+        QCOMPARE(标题块(链接早报行(c)),
+                 QStringList{"1<a href=\"" + start + QStringLiteral("%20").repeated(19) + "\">T4</a>"});
         c.链接[3] += QLatin1Char('h'); // 120 characters
         QCOMPARE(链接早报行(c).size(), 10);
     }
@@ -292,13 +402,13 @@ private slots:
                                << "1<a href=\"https://n.example/a.html\">头条</a>";
         QTest::newRow("ampersands") << "A & B"
                                     << "https://n.example/a?x=1&y=2"
-                                    << "1<a href=\"https://n.example/a?x=1&amp;y=2\">A &amp; B</a>";
+                                    << "1<a href=\"https://n.example/a?x=1&y=2\">A & B</a>";
         QTest::newRow("tags in the title are text") << "<b>粗</b>"
                                                     << "https://n.example/b"
                                                     << "1<a href=\"https://n.example/b\">&lt;b&gt;粗&lt;/b&gt;</a>";
-        QTest::newRow("an entity in the title is text") << "&lt;"
-                                                        << ""
-                                                        << "1<a href=\"\">&amp;lt;</a>";
+        QTest::newRow("an entity in the title reads as in the file") << "&lt;"
+                                                                     << ""
+                                                                     << "1<a href=\"\">&lt;</a>";
         QTest::newRow("quote, blank and bracket in the link as the report encodes them")
             << "t"
             << "https://n.example/a b\"c<d"

@@ -2,12 +2,14 @@
 
 #include "testenv.h"
 #include "message_log.h"
+#include "source_server.h"
 
 #include "morning/captions.h"
 #include "window/donation.h"
 #include "window/labels.h"
 #include "window/main_window.h"
 #include "window/message_box.h"
+#include "window/settings_dialog.h"
 #include "window/qt_translation.h"
 #include "window/clipboard.h"
 #include "morning/steps.h"
@@ -26,6 +28,10 @@
 #include <QTranslator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QtTest>
 
 using 测试::消息;
@@ -71,6 +77,30 @@ QAbstractButton *按钮(const QWidget &w, const QString &名称)
 QString 状态栏(const QWidget &w)
 {
     return 标签(w, QStringLiteral("状态"))->text();
+}
+
+// What a tooltip shows, read as Qt reads it (rich text when it looks so).
+QString 提示所示(const QString &提示)
+{
+    return Qt::mightBeRichText(提示) ? QTextDocumentFragment::fromHtml(提示).toPlainText() : 提示;
+}
+
+// An HTML fragment as a reader shows it: its text, and the href of its link.
+struct 网页所示
+{
+    QString 文字;
+    QString 链接;
+};
+网页所示 读作网页(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    网页所示 shown{doc.toPlainText(), {}};
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                shown.链接 = it.fragment().charFormat().anchorHref();
+    return shown;
 }
 
 // The window's state with one change.
@@ -608,13 +638,73 @@ private slots:
         QCOMPARE(mime->text(), QString(file).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(mime->hasHtml(), linked);
         if (linked)
-            QVERIFY2(mime->html().contains(
-                         QStringLiteral("1<a href=\"https://n.example/1?a=1&amp;b=2\">头条 &amp; 要闻</a>")),
+            QVERIFY2(mime->html().contains(QStringLiteral("1<a href=\"https://n.example/1?a=1&b=2\">头条 & 要闻</a>")),
                      qPrintable(mime->html()));
         else
             QVERIFY(mime->text().contains(QStringLiteral("\n1:头条 & 要闻\n")));
         QCOMPARE(状态栏(w), QStringLiteral("早报已复制，可直接粘贴"));
         QVERIFY(boxes.列表.isEmpty());
+    }
+
+    // The file and the clipboard read the same: a headline's text and link,
+    // each form read as HTML, are those of the other.
+    void clipboardReadsAsTheFile_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("shown"); // the title as both show it
+        QTest::addColumn<QString>("href");  // the link as both open it
+        QTest::newRow("entity in the title") << "A &amp; B"
+                                             << "https://n.example/1.html"
+                                             << "A & B"
+                                             << "https://n.example/1.html";
+        QTest::newRow("ampersands") << "甲 & 乙"
+                                    << "https://n.example/p?a=1&b=2&amp;c=3"
+                                    << "甲 & 乙"
+                                    << "https://n.example/p?a=1&b=2&c=3";
+        QTest::newRow("tags are text") << "<b>粗</b> <img src=\"x.png\">"
+                                       << "https://n.example/2.html"
+                                       << "<b>粗</b> <img src=\"x.png\">"
+                                       << "https://n.example/2.html";
+        QTest::newRow("escaped tag") << "&lt;b&gt;"
+                                     << "https://n.example/3.html"
+                                     << "<b>"
+                                     << "https://n.example/3.html";
+        QTest::newRow("quote in the link") << "引号"
+                                           << "https://n.example/a\"onclick=\"x"
+                                           << "引号"
+                                           << "https://n.example/a%22onclick=%22x";
+        QTest::newRow("override in the title and the link")
+            << QStringLiteral("bidi \u202Eexe.txt") << QStringLiteral("https://n.example/\u202Egpj.exe")
+            << "bidi exe.txt"
+            << "https://n.example/%E2%80%AEgpj.exe";
+        QTest::newRow("javascript link") << "脚本"
+                                         << "javascript:alert(1)"
+                                         << "脚本"
+                                         << "";
+    }
+    void clipboardReadsAsTheFile()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, link);
+        QFETCH(QString, shown);
+        QFETCH(QString, href);
+        消息记录 boxes;
+        主窗口 w;
+        改状态(w, [&](早报状态 &s) { s.新闻[0] = {title, link}; });
+        QTest::mouseClick(按钮(w, "生成"), Qt::LeftButton);
+        QVERIFY(boxes.列表.isEmpty());
+        const QStringList file =
+            平台::代码页::系统().解码(测试::读取(生成早报::早报路径())).split(QStringLiteral("\r\n"));
+        const QString html = QGuiApplication::clipboard()->mimeData()->html();
+        const QStringList pasted = html.split(QStringLiteral("<br>"));
+        QCOMPARE(pasted.size(), 20);
+        const 网页所示 fromFile = 读作网页(file[7]);
+        const 网页所示 fromClipboard = 读作网页(pasted[7]);
+        QCOMPARE(fromFile.文字, QStringLiteral("1") + shown);
+        QCOMPARE(fromClipboard.文字, fromFile.文字);
+        QCOMPARE(fromFile.链接, href);
+        QCOMPARE(fromClipboard.链接, fromFile.链接);
     }
 
     void reportNotWrittenIsNotCopied()
@@ -760,6 +850,116 @@ private slots:
                  QStringLiteral("20℃"));
         改状态(w, [&](早报状态 &s) { s.新闻[2].标题.clear(); });
         QCOMPARE(标签(w, "新闻3")->toolTip(), QString());
+    }
+
+    // Captions come from the sources: every label shows them as text, and a
+    // tooltip shows their characters, never a picture or styled markup.
+    void outsideTextShowsAsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("picture") << "<img src=\"file:///usr/share/pixmaps/debian-logo.png\">";
+        QTest::newRow("styled heading") << "<h1 style=\"color:red;font-size:48px\">大字</h1>";
+        QTest::newRow("entities") << "A &amp; B &lt;i&gt; &#x202E;";
+        QTest::newRow("blanks and a break") << "甲  乙\n丙";
+        QTest::newRow("qt tag") << "<qt><font color=red>红</font>";
+    }
+    void outsideTextShowsAsText()
+    {
+        QFETCH(QString, text);
+        主窗口 w;
+        改状态(w, [&](早报状态 &s) {
+            for (auto &headline : s.新闻)
+                headline.标题 = text;
+            for (int i = 0; i < 天气页::项数; ++i)
+                天气页::按序字段(s.天气, i) = text;
+            s.每日一言 = text;
+            s.状态消息 = QStringList{text};
+        });
+        QStringList names{QStringLiteral("每日一言"), QStringLiteral("状态")};
+        for (int i = 1; i <= 10; ++i)
+            names << QStringLiteral("新闻%1").arg(i);
+        for (const char16_t *name : 显示文字::天气标签名)
+            names << QString::fromUtf16(name);
+        int tooltips = 0;
+        for (const QString &name : std::as_const(names)) {
+            QLabel *label = 标签(w, name);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QVERIFY2(label->text().startsWith(text), qPrintable(name)); // a temperature adds ℃
+            if (label->toolTip().isEmpty())
+                continue;
+            ++tooltips;
+            QCOMPARE(提示所示(label->toolTip()), label->text());
+            // a screen reader says the text, not the tooltip's markup
+            QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Description), label->text());
+        }
+        QCOMPARE(tooltips, 10 + 10 + 1); // headlines, both labels of each index, the status line
+    }
+
+    // The tooltip Qt shows for a headline: its text, never a picture or a
+    // heading; one that looked like markup wraps when long, an ordinary one
+    // is shown as it always was.
+    void headlineTooltipAsShown_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("minLines");
+        QTest::addColumn<int>("maxLines");
+        const QString picture = QStringLiteral("<img src=\"") + QFINDTESTDATA("../../assets/morvane.png")
+                                + QStringLiteral("\" width=400 height=400>");
+        QTest::newRow("picture before a long text") << picture + QString(200, QChar(0x957F)) << 3 << 12;
+        QTest::newRow("styled heading") << "<h1 style=\"font-size:96px\">大</h1>" << 1 << 4;
+        QTest::newRow("ordinary headline") << "城市地铁新线今日开通" << 1 << 1;
+    }
+    void headlineTooltipAsShown()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, minLines);
+        QFETCH(int, maxLines);
+        主窗口 w;
+        改状态(w, [&](早报状态 &s) { s.新闻[0].标题 = title; });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QLabel *headline = 标签(w, "新闻1");
+        QToolTip::showText(headline->mapToGlobal(QPoint(2, 2)), headline->toolTip(), headline);
+        const auto shownTip = [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == u"qtooltip_label" && top->isVisible())
+                    return qobject_cast<QLabel *>(top);
+            return static_cast<QLabel *>(nullptr);
+        };
+        QTRY_VERIFY(shownTip());
+        QLabel *tip = shownTip();
+        QCOMPARE(提示所示(tip->text()), title);
+        const int line = tip->fontMetrics().lineSpacing();
+        const int height = tip->contentsRect().height();
+        QVERIFY2(height >= minLines * line && height < (maxLines + 1) * line,
+                 qPrintable(QStringLiteral("%1 px, lines of %2 px").arg(height).arg(line)));
+        QVERIFY(tip->width() < 1000);
+        QToolTip::hideText();
+    }
+
+    // The settings dialog's lines that show what it read or was told: the
+    // result of a test names the city as typed, and shows it as text.
+    void settingsDialogShowsTextAsText()
+    {
+        // A weather source that is never asked: the city is not in the table.
+        测试::写入设置项(QStringLiteral("weather_host"), QStringLiteral("127.0.0.1:9"));
+        const QString city = QStringLiteral("<img src=\"x.png\"><b>龙岗</b>");
+        设置窗口 dialog(city);
+        dialog.测试连接();
+        QLabel *result = 标签(dialog, "结果");
+        QVERIFY2(result->text().contains(QStringLiteral("“") + city + QStringLiteral("”")), qPrintable(result->text()));
+        QStringList notPlain;
+        int lines = 0;
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
+            const QString name = label->objectName();
+            if (name != u"结果" && name != u"设置文件" && !name.endsWith(u"_提示"))
+                continue;
+            ++lines;
+            if (label->textFormat() != Qt::PlainText)
+                notPlain << name;
+        }
+        QCOMPARE(lines, 2 + 8); // the result, the file, a hint under each field
+        QCOMPARE(notPlain, QStringList());
     }
 
     void escapeClosesAMessageBox()
@@ -930,7 +1130,7 @@ private slots:
         if (linked) {
             const QByteArray html = mime->data(QStringLiteral("text/html"));
             QCOMPARE(html, 生成早报::链接早报HTML(生成早报::内容(s, date)).toUtf8());
-            QVERIFY(html.contains("1<a href=\"https://n.example/1.html?a=1&amp;b=2\">\xE5\xA4\xB4\xE6\x9D\xA1 &amp; "));
+            QVERIFY(html.contains("1<a href=\"https://n.example/1.html?a=1&b=2\">\xE5\xA4\xB4\xE6\x9D\xA1 & "));
         }
     }
 };

@@ -27,7 +27,7 @@
 
 namespace {
 
-// The main window's choice (主窗口::标准字体), made the same way: the first
+// The main window's choice (窗口样式::标准字体), made the same way: the first
 // CJK family installed under one of its names, after DejaVu Sans where that
 // family draws no symbols; 9 pt.
 QFont 标准字体()

@@ -58,6 +58,10 @@ std::span<const 错误说明> 写入错误说明();
 // Makes sure what was written to the open file is on the disk.
 bool 写到磁盘(int 文件描述符);
 
+// Makes the open file readable and writable by its owner alone (0600); on
+// Windows it keeps the folder's permissions.
+bool 仅限本人(int 文件描述符);
+
 // Name of the locale's character set; empty means the Windows ANSI code page.
 QByteArray 系统代码页名称();
 

@@ -188,6 +188,11 @@ bool 写到磁盘(int 文件描述符)
     return 文件描述符 >= 0 && ::fsync(文件描述符) == 0;
 }
 
+bool 仅限本人(int 文件描述符)
+{
+    return 文件描述符 >= 0 && ::fchmod(文件描述符, S_IRUSR | S_IWUSR) == 0;
+}
+
 QByteArray 系统代码页名称()
 {
     // Qt switches a plain "C" locale to UTF-8 when the application starts;

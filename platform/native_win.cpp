@@ -100,6 +100,12 @@ bool 写到磁盘(int 文件描述符)
     return 文件描述符 >= 0 && _commit(文件描述符) == 0;
 }
 
+bool 仅限本人(int 文件描述符)
+{
+    // Windows has no mode bits: the file takes the folder's access list.
+    return 文件描述符 >= 0;
+}
+
 QByteArray 系统代码页名称()
 {
     return {}; // the ANSI code page

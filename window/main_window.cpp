@@ -7,6 +7,7 @@
 #include "window/message_box.h"
 #include "window/settings_dialog.h"
 #include "platform/failure.h"
+#include "platform/secret.h"
 #include "platform/viewer.h"
 #include "refdb/lookup.h"
 #include "report/write.h"
@@ -271,7 +272,7 @@ void 主窗口::呈现()
     QStringList said = m_早报.状态消息;
     if (!m_进行中.isEmpty())
         said.prepend(m_进行中);
-    const QString status = said.join(QStringLiteral("；"));
+    const QString status = 平台::隐去机密(said.join(QStringLiteral("；")));
     ui->状态->setText(status);
     ui->状态->setToolTip(status);
     呈现提示();

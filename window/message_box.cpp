@@ -1,5 +1,7 @@
 #include "message_box.h"
 
+#include "platform/secret.h"
+
 #include <QMessageBox>
 
 namespace 消息框 {
@@ -12,8 +14,11 @@ namespace {
 }
 } // namespace
 
-void 显示(const QString &标题, const QString &文本, 图标 类)
+void 显示(const QString &原标题, const QString &原文本, 图标 类)
 {
+    // A box may quote a setting (the viewer that did not start): never a secret.
+    const QString 标题 = 平台::隐去机密(原标题);
+    const QString 文本 = 平台::隐去机密(原文本);
     if (const auto &handler = 当前处理器()) {
         handler(标题, 文本, 类);
         return;

@@ -222,13 +222,16 @@ QString 检查程序()
         throw Failure(QStringLiteral("无法读取数据库文件 %1").arg(名称));
 
     const 结论 verdict{QCryptographicHash::hash(内容, 摘要算法), 表, 列};
-    if (!已确认().contains(verdict)) {
-        if (!读取记录().contains(verdict)) {
-            运行检查程序(*copy, 名称, 表, 列);
-            记下(verdict);
-        }
+    // Known in this run or kept from an earlier one: no check. Kept again
+    // when the data folder lost it meanwhile, for the next run.
+    const bool known = 已确认().contains(verdict);
+    const bool kept = 读取记录().contains(verdict);
+    if (!known && !kept)
+        运行检查程序(*copy, 名称, 表, 列);
+    if (!kept)
+        记下(verdict);
+    if (!known)
         已确认().append(verdict);
-    }
     return 已检查库(std::move(copy), 名称);
 }
 

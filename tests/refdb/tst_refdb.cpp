@@ -516,6 +516,21 @@ private slots:
         QCOMPARE(checker.次数(), 1);
     }
 
+    // A verdict of this run that the data folder lost meanwhile is kept
+    // again, without a check: the next run needs none either.
+    void verdictKeptAgainWhenItsFileWentAway()
+    {
+        记录的检查程序 checker;
+        const QString path = 名言库(3);
+        const QStringList columns{QStringLiteral("序号"), QStringLiteral("名言")};
+        QVERIFY(本进程确认(path, QStringLiteral("名言表"), columns));
+        QVERIFY(QFile::remove(数据库检查::记录文件路径()));
+        QVERIFY(本进程确认(path, QStringLiteral("名言表"), columns));
+        QVERIFY(QFile::exists(数据库检查::记录文件路径()));
+        QVERIFY(另一进程确认(path, QStringLiteral("名言表"), columns));
+        QCOMPARE(checker.次数(), 1);
+    }
+
     // A program without its checker says so, and reads nothing.
     void noCheckerNoDatabase()
     {

@@ -2,6 +2,7 @@
 #include "morning/program_name.h"
 #include "window/window_main.h"
 #include "platform/native.h"
+#include "platform/secret.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,6 +13,14 @@
 #include <clocale>
 
 namespace {
+
+QtMessageHandler 原记录 = nullptr;
+
+// Qt's notes and ours may quote a setting or an address: never a secret.
+void 隐去机密后记录(QtMsgType 类, const QMessageLogContext &上下文, const QString &消息)
+{
+    原记录(类, 上下文, 平台::隐去机密(消息));
+}
 
 // Everything but the window: help, version, a wrong command line and the
 // report for a scheduler. No display and no window system are needed.
@@ -89,6 +98,7 @@ int 窗口运行(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    原记录 = qInstallMessageHandler(隐去机密后记录);
     命令行::解析器 parser;
     // Only the window needs a display; decided before Qt picks its platform.
     if (parser.解析(平台::本机::程序参数(argc, argv)) != 命令行::动作::窗口)

@@ -3,6 +3,7 @@
 #include "morning/steps.h"
 #include "platform/codepage.h"
 #include "platform/failure.h"
+#include "platform/secret.h"
 #include "platform/textfile.h"
 #include "report/write.h"
 
@@ -136,14 +137,16 @@ int 解析器::显示版本()
 
 void 错误行(const QString &文本)
 {
-    QString line = 文本;
+    QString line = 平台::隐去机密(文本);
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     // No one may be reading: the run goes on all the same.
     写到(stderr, 终端字节(line) + '\n');
 }
 
-int 运行早报(const 早报任务 &任务, const std::function<void(const QString &)> &输出, 早报状态 *状态输出)
+int 运行早报(const 早报任务 &任务, const std::function<void(const QString &)> &原输出, 早报状态 *状态输出)
 {
+    // A line may quote a setting: never a secret.
+    const auto 输出 = [&原输出](const QString &行) { 原输出(平台::隐去机密(行)); };
     页面获取::客户端 network;
     步骤环境 env;
     env.设定 = 平台::设置::读取(env.数据夹);

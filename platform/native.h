@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <span>
 
 namespace 平台::本机 {
@@ -64,6 +65,36 @@ bool 写到磁盘(int 文件描述符);
 // ends, however it ends.
 qintptr 锁定文件(const QString &路径, int 等待毫秒);
 void 解锁文件(qintptr 句柄);
+
+// Makes the open file readable and writable by its owner alone (0600); on
+// Windows it keeps the folder's permissions.
+bool 仅限本人(int 文件描述符);
+
+// A copy of some bytes that only this process holds: no other process can
+// change it or put another file in its place, whatever happens to the file
+// the bytes came from. Readable by 路径 in this process, and in a child
+// started while it lives once 交给子进程 has run in the child (between fork
+// and exec, as QProcess::setChildProcessModifier runs it). Gone with the
+// object, once nothing has it open any more.
+class 私有副本
+{
+public:
+    // Nothing when it cannot be made (no memory, no temporary folder).
+    static std::unique_ptr<私有副本> 制作(QByteArrayView 字节);
+    ~私有副本();
+    私有副本(const 私有副本 &) = delete;
+    私有副本 &operator=(const 私有副本 &) = delete;
+
+    const QString &路径() const { return m_路径; }
+    // Only what may run between fork and exec.
+    void 交给子进程() const;
+
+private:
+    私有副本() = default;
+    int m_描述符 = -1;
+    std::unique_ptr<QFile> m_文件;
+    QString m_路径;
+};
 
 // Name of the locale's character set; empty means the Windows ANSI code page.
 QByteArray 系统代码页名称();

@@ -16,6 +16,8 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <sys/file.h>
+
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,6 +214,51 @@ void 解锁文件(qintptr 句柄)
 bool 写到磁盘(int 文件描述符)
 {
     return 文件描述符 >= 0 && ::fsync(文件描述符) == 0;
+}
+
+bool 仅限本人(int 文件描述符)
+{
+    return 文件描述符 >= 0 && ::fchmod(文件描述符, S_IRUSR | S_IWUSR) == 0;
+}
+
+std::unique_ptr<私有副本> 私有副本::制作(QByteArrayView 字节)
+{
+    // In memory, and sealed once written: not even this process can change
+    // it then. Where the kernel or a sandbox has no such files, a file
+    // without a name in the temporary folder, for the owner alone.
+    int fd = ::memfd_create("morvane-copy", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    const bool sealable = fd >= 0;
+    if (fd < 0)
+        fd = ::open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return nullptr;
+    std::unique_ptr<私有副本> copy(new 私有副本);
+    copy->m_描述符 = fd;
+    for (qsizetype done = 0; done < 字节.size();) {
+        const ssize_t n = ::write(fd, 字节.data() + done, size_t(字节.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return nullptr;
+        done += n;
+    }
+    if (sealable && ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+        return nullptr;
+    copy->m_路径 = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    return copy;
+}
+
+私有副本::~私有副本()
+{
+    if (m_描述符 >= 0)
+        ::close(m_描述符);
+}
+
+void 私有副本::交给子进程() const
+{
+    // The child's own table of descriptors: this one stays open across its
+    // exec there, under the same number, and nowhere else.
+    ::fcntl(m_描述符, F_SETFD, 0);
 }
 
 QByteArray 系统代码页名称()

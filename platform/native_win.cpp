@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <io.h>
@@ -127,6 +128,29 @@ bool 写到磁盘(int 文件描述符)
 {
     return 文件描述符 >= 0 && _commit(文件描述符) == 0;
 }
+
+bool 仅限本人(int 文件描述符)
+{
+    // Windows has no mode bits: the file takes the folder's access list.
+    return 文件描述符 >= 0;
+}
+
+std::unique_ptr<私有副本> 私有副本::制作(QByteArrayView 字节)
+{
+    // A temporary file of the user's own temporary folder, open for as long
+    // as the copy lives; removed with it.
+    auto file = std::make_unique<QTemporaryFile>();
+    if (!file->open() || file->write(字节.data(), 字节.size()) != 字节.size() || !file->flush())
+        return nullptr;
+    std::unique_ptr<私有副本> copy(new 私有副本);
+    copy->m_路径 = file->fileName();
+    copy->m_文件 = std::move(file);
+    return copy;
+}
+
+私有副本::~私有副本() = default;
+
+void 私有副本::交给子进程() const {}
 
 QByteArray 系统代码页名称()
 {

@@ -2,10 +2,12 @@
 
 #include "datafolder.h"
 #include "native.h"
+#include "secret.h"
 #include "textfile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 
 #include <algorithm>
@@ -20,6 +22,209 @@ QString 设置::文件路径(const QString &数据夹)
 
 namespace {
 
+// Keys compare as QSettings compares them in an INI file.
+constexpr Qt::CaseSensitivity 键大小写 =
+#ifdef Q_OS_WIN
+    Qt::CaseInsensitive;
+#else
+    Qt::CaseSensitive;
+#endif
+
+// The most of 设置.ini that is read to change it: anything bigger is no
+// settings file, and half of it must never be written back.
+constexpr qint64 设置文件上限 = 1 << 20;
+
+// The keys whose values are secrets: never shown in a message.
+const QStringList 机密键{QStringLiteral("weather_appkey")};
+
+constexpr QByteArrayView 字节序标记 = "\xEF\xBB\xBF";
+
+QByteArrayView 去掉字节序标记(QByteArrayView 文本)
+{
+    return 文本.startsWith(字节序标记) ? 文本.sliced(字节序标记.size()) : 文本;
+}
+
+struct INI行
+{
+    QByteArray 内容;
+    QByteArray 行尾;    // as the file has it: "\n", "\r\n", "\r", or none on the last line
+    qsizetype 起点 = 0; // in the text it was split from
+};
+
+QList<INI行> 分行(QByteArrayView 文本)
+{
+    QList<INI行> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < 文本.size(); ++i) {
+        if (文本[i] != '\n' && 文本[i] != '\r')
+            continue;
+        const qsizetype end = i;
+        if (文本[i] == '\r' && i + 1 < 文本.size() && 文本[i + 1] == '\n')
+            ++i;
+        lines.append(
+            {文本.sliced(start, end - start).toByteArray(), 文本.sliced(end, i + 1 - end).toByteArray(), start});
+        start = i + 1;
+    }
+    if (start < 文本.size())
+        lines.append({文本.sliced(start).toByteArray(), {}, start});
+    return lines;
+}
+
+// How a line's end is taken into the line: not at all (it ends the line),
+// escaped by a backslash before it, or inside quotes.
+enum class 续行方式 { 无, 反斜杠, 引号 };
+
+// How QSettings reads the lines of an INI text: a backslash escapes the
+// character after it, a line end too; a line end inside quotes is part of
+// the value; a ';' outside quotes starts a comment, which ends at its line's
+// end whatever stands there.
+struct 读法
+{
+    QList<续行方式> 续;      // per line of 分行: how its line end is read
+    bool 末尾反斜杠 = false; // the text ends in a backslash that escapes nothing yet
+    bool 末尾在引号中 = false;
+
+    // Whether the line is part of the one before it (neither a key nor a
+    // section of its own).
+    bool 被并入(qsizetype 行) const { return 行 > 0 && 续[行 - 1] != 续行方式::无; }
+};
+
+读法 读出读法(QByteArrayView 文本, const QList<INI行> &行)
+{
+    QHash<qsizetype, 续行方式> taken; // position of a line end -> how it was taken in
+    读法 result;
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    const qsizetype n = 文本.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        qsizetype lineStart = pos;
+        while (lineStart < n && space(文本[lineStart]))
+            ++lineStart;
+        qsizetype i = lineStart;
+        bool quoted = false;
+        while (i < n) {
+            const char c = 文本[i++];
+            if (c == '\n' || c == '\r') {
+                if (!quoted) {
+                    --i;
+                    break;
+                }
+                taken.insert(i - 1, 续行方式::引号);
+            } else if (c == '\\') {
+                if (i == n) {
+                    result.末尾反斜杠 = true;
+                    break;
+                }
+                const char escaped = 文本[i++];
+                if (escaped == '\n' || escaped == '\r') {
+                    taken.insert(i - 1, 续行方式::反斜杠);
+                    // LF CR and CR LF are one line end here
+                    if (i < n && (文本[i] == '\n' || 文本[i] == '\r') && 文本[i] != escaped)
+                        taken.insert(i++, 续行方式::反斜杠);
+                }
+            } else if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ';' && i == lineStart + 1) {
+                while (i < n && 文本[i] != '\n' && 文本[i] != '\r')
+                    ++i;
+                while (i < n && space(文本[i]))
+                    ++i;
+                lineStart = i;
+            } else if (c == ';' && !quoted) {
+                --i;
+                break;
+            }
+        }
+        if (i == n)
+            result.末尾在引号中 = quoted;
+        pos = i;
+    }
+    for (const INI行 &line : 行)
+        result.续.append(taken.value(line.起点 + line.内容.size(), 续行方式::无));
+    return result;
+}
+
+// Where a comment starts in the value part of a line (at the blanks before
+// its ';'), or the part's end: ';' outside quotes, as QSettings reads it.
+qsizetype 注释起点(QByteArrayView 值部分)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < 值部分.size(); ++i) {
+        const char c = 值部分[i];
+        if (c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';' && !quoted) {
+            while (i > 0 && (值部分[i - 1] == ' ' || 值部分[i - 1] == '\t'))
+                --i;
+            return i;
+        }
+    }
+    return 值部分.size();
+}
+
+// The value of one line as the user wrote it and as it reads without its
+// quotes and escapes (both, as a message may show either); nothing when the
+// line does not set the key.
+QStringList 行中的值(QByteArrayView 行, const QString &键)
+{
+    const qsizetype equals = 行.indexOf('=');
+    if (equals < 0 || QString::fromUtf8(行.first(equals).trimmed()).compare(键, 键大小写) != 0)
+        return {};
+    QByteArrayView raw = 行.sliced(equals + 1).trimmed();
+    raw = raw.first(注释起点(raw));
+    if (raw.endsWith('\\'))
+        raw.chop(1);
+    QByteArray plain;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '"')
+            continue;
+        if (raw[i] == '\\' && i + 1 < raw.size())
+            ++i;
+        plain += raw[i];
+    }
+    QStringList values{QString::fromUtf8(raw).trimmed(), QString::fromUtf8(plain).trimmed()};
+    values.removeAll(QString());
+    values.removeDuplicates();
+    return values;
+}
+
+// Every value the text gives a secret key on a line of its own, also on a
+// line that the reader takes into the one before it.
+QStringList 文件中的机密(QByteArrayView 文本)
+{
+    QStringList found;
+    for (const INI行 &line : 分行(去掉字节序标记(文本)))
+        for (const QString &key : 机密键)
+            found += 行中的值(line.内容, key);
+    return found;
+}
+
+// The first line that takes the next one into itself, when that line has
+// anything on it: the next key is then no key of its own.
+QString 续行问题(QByteArrayView 原文)
+{
+    const QByteArrayView text = 去掉字节序标记(原文);
+    const QList<INI行> lines = 分行(text);
+    const 读法 reading = 读出读法(text, lines);
+    qsizetype first = -1; // the first line of a run of lines read as one
+    for (qsizetype n = 0; n + 1 < lines.size(); ++n) {
+        if (reading.续[n] == 续行方式::无) {
+            first = -1;
+            continue;
+        }
+        if (first < 0)
+            first = n;
+        if (QByteArrayView(lines[n + 1].内容).trimmed().isEmpty())
+            continue;
+        return reading.续[first] == 续行方式::反斜杠
+                   ? QStringLiteral("设置.ini 第 %1 行以反斜杠结尾，下一行被当作它的一部分").arg(first + 1)
+                   : QStringLiteral("设置.ini 第 %1 行的引号没有配对，下一行被当作它的一部分").arg(first + 1);
+    }
+    return {};
+}
+
 // A whole number of days, 0 or more; anything else gives the default.
 int 保留天数(const QString &文字)
 {
@@ -33,34 +238,45 @@ int 保留天数(const QString &文字)
 设置 设置::从值(const std::function<QString(const QString &键)> &值)
 {
     设置 s;
-    auto text = [&](const char *key, const QString &fallback = {}) {
+    auto value = [&](const char *key, const QString &fallback = {}) {
         const QString value = 值(QLatin1String(key)).trimmed();
         return value.isEmpty() ? fallback : value;
     };
-    s.news_host = text("news_host");
-    s.weather_host = text("weather_host");
-    s.files_host = text("files_host");
-    s.weather_appkey = text("weather_appkey", QString::fromLatin1(默认天气密钥));
-    s.ca_file = text("ca_file");
-    s.report_viewer = text("report_viewer", 本机::默认查看器());
+    s.news_host = value("news_host");
+    s.weather_host = value("weather_host");
+    s.files_host = value("files_host");
+    s.weather_appkey = value("weather_appkey", QString::fromLatin1(默认天气密钥));
+    s.ca_file = value("ca_file");
+    s.report_viewer = value("report_viewer", 本机::默认查看器());
     bool ok = false;
-    const int timeout = text("timeout_s").toInt(&ok);
+    const int timeout = value("timeout_s").toInt(&ok);
     s.timeout_s = ok && timeout > 0 ? timeout : 默认超时秒数;
-    s.cache_days = 保留天数(text("cache_days"));
+    s.cache_days = 保留天数(value("cache_days"));
     return s;
 }
 
 设置 设置::读取(const QString &数据夹)
 {
-    // QSettings would wait for ever on a pipe and read a device to its end.
     const QString path = 文件路径(数据夹);
+    // QSettings would wait for ever on a pipe and read a device to its end.
     if (是特殊文件(path)) {
         设置 s = 从值([](const QString &) { return QString(); });
         s.问题 = QStringLiteral("设置.ini 不是普通文件，使用默认设置");
+        记下机密({s.weather_appkey});
         return s;
     }
     const QSettings ini(path, QSettings::IniFormat);
-    return 从值([&ini](const QString &key) { return ini.value(key).toString(); });
+    QByteArray text;
+    try {
+        text = 读取文件(path, 设置文件上限);
+    } catch (const morvane::Failure &) { // missing or unreadable: QSettings reads nothing either
+    }
+    设置 s = 从值([&ini](const QString &key) { return ini.value(key).toString(); });
+    // The key in effect, and the value of every line that sets it: one
+    // taken into the line before it shows up in that line's value.
+    记下机密(QStringList{s.weather_appkey} + 文件中的机密(text));
+    s.问题 = 续行问题(text);
+    return s;
 }
 
 } // namespace 平台
@@ -68,18 +284,6 @@ int 保留天数(const QString &文字)
 namespace 平台 {
 
 namespace {
-
-// Keys compare as QSettings compares them in an INI file.
-constexpr Qt::CaseSensitivity 键大小写 =
-#ifdef Q_OS_WIN
-    Qt::CaseInsensitive;
-#else
-    Qt::CaseSensitive;
-#endif
-
-// The most of 设置.ini that is read to change it: anything bigger is no
-// settings file, and half of it must never be written back.
-constexpr qint64 设置文件上限 = 1 << 20;
 
 bool 须加引号(QChar c)
 {
@@ -122,50 +326,6 @@ QByteArray INI值(const QString &值)
     return (quoted + QLatin1Char('"')).toUtf8();
 }
 
-// Where a comment starts in the value part of a line (at the blanks before
-// its ';'), or the part's end: ';' outside quotes, as QSettings reads it.
-qsizetype 注释起点(QByteArrayView 值部分)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < 值部分.size(); ++i) {
-        const char c = 值部分[i];
-        if (c == '\\') {
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ';' && !quoted) {
-            while (i > 0 && (值部分[i - 1] == ' ' || 值部分[i - 1] == '\t'))
-                --i;
-            return i;
-        }
-    }
-    return 值部分.size();
-}
-
-struct INI行
-{
-    QByteArray 内容;
-    QByteArray 行尾; // as the file has it: "\n", "\r\n", "\r", or none on the last line
-};
-
-QList<INI行> 分行(QByteArrayView 文本)
-{
-    QList<INI行> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < 文本.size(); ++i) {
-        if (文本[i] != '\n' && 文本[i] != '\r')
-            continue;
-        const qsizetype end = i;
-        if (文本[i] == '\r' && i + 1 < 文本.size() && 文本[i + 1] == '\n')
-            ++i;
-        lines.append({文本.sliced(start, end - start).toByteArray(), 文本.sliced(end, i + 1 - end).toByteArray()});
-        start = i + 1;
-    }
-    if (start < 文本.size())
-        lines.append({文本.sliced(start).toByteArray(), {}});
-    return lines;
-}
-
 } // namespace
 
 QHash<QString, QString> 设置原值(const QStringList &键, const QString &数据夹)
@@ -184,9 +344,10 @@ QHash<QString, QString> 设置原值(const QStringList &键, const QString &数�
 
 QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QString, QString>> &键值)
 {
-    static constexpr QByteArrayView bom = "\xEF\xBB\xBF";
-    const bool hasBom = 原文.startsWith(bom);
-    QList<INI行> lines = 分行(QByteArrayView(原文).sliced(hasBom ? bom.size() : 0));
+    const bool hasBom = 原文.startsWith(字节序标记);
+    const QByteArrayView text = 去掉字节序标记(原文);
+    QList<INI行> lines = 分行(text);
+    const 读法 reading = 读出读法(text, lines);
 
     const auto index = [&](QByteArrayView key) -> qsizetype {
         const QString name = QString::fromUtf8(key.trimmed());
@@ -195,28 +356,44 @@ QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QS
                 return k;
         return -1;
     };
+    // The last line of the line that starts at n, as the reader reads it.
+    const auto lastOf = [&](qsizetype n) {
+        while (n + 1 < lines.size() && reading.被并入(n + 1))
+            ++n;
+        return n;
+    };
     QList<bool> written(键值.size(), false);
-    bool inGeneral = true;   // the lines before any section are [General]'s
-    qsizetype insertAt = -1; // after the last key of [General], or its header
+    bool inGeneral = true;         // the lines before any section are [General]'s
+    qsizetype insertAt = -1;       // after the last key of [General], or its header
+    qsizetype insertLineStart = 0; // where the line that ends at insertAt starts
     for (qsizetype n = 0; n < lines.size(); ++n) {
+        // A line the reader takes into the one before it is neither a key
+        // nor a section: writing there would not count.
+        if (reading.被并入(n))
+            continue;
         QByteArray &line = lines[n].内容;
-        const QByteArrayView text = QByteArrayView(line).trimmed();
-        if (text.startsWith('[')) {
-            const qsizetype close = text.indexOf(']');
-            const QByteArrayView name = text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed();
+        const QByteArrayView trimmed = QByteArrayView(line).trimmed();
+        if (trimmed.startsWith('[')) {
+            const qsizetype close = trimmed.indexOf(']');
+            const QByteArrayView name = trimmed.sliced(1, (close < 0 ? trimmed.size() : close) - 1).trimmed();
             inGeneral = QString::fromUtf8(name).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
-            if (inGeneral)
-                insertAt = n;
+            if (inGeneral) {
+                insertLineStart = n;
+                insertAt = lastOf(n);
+            }
             continue;
         }
         const qsizetype equals = line.indexOf('=');
-        if (!inGeneral || text.isEmpty() || text.startsWith(';') || equals < 0)
+        if (!inGeneral || trimmed.isEmpty() || trimmed.startsWith(';') || equals < 0)
             continue;
-        insertAt = n;
+        insertLineStart = n;
+        insertAt = lastOf(n);
         const qsizetype k = index(QByteArrayView(line).first(equals));
         if (k < 0)
             continue;
-        // The key and the blanks around '=' stay, and so does a comment after the value.
+        // The key and the blanks around '=' stay, and so does a comment after
+        // the value. A value that ran on into the next lines ends here: the
+        // lines it took in are lines of their own again.
         qsizetype valueStart = equals + 1;
         while (valueStart < line.size() && (line[valueStart] == ' ' || line[valueStart] == '\t'))
             ++valueStart;
@@ -238,11 +415,24 @@ QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QS
             }
         for (INI行 &line : added)
             line.行尾 = lineEnd;
-        if (insertAt < 0) {
-            added.prepend({"[General]", lineEnd});
-            if (!lines.isEmpty() && !QByteArrayView(lines.last().内容).trimmed().isEmpty())
+        const bool atEnd = insertAt < 0 || insertAt == lines.size() - 1;
+        if (atEnd && reading.末尾在引号中) {
+            // Quotes open to the end take in whatever comes after them: the
+            // keys go before that line instead (at the top, the lines before
+            // any section, when there is no [General]).
+            insertAt = insertAt < 0 ? -1 : insertLineStart - 1;
+        } else {
+            const bool newSection = insertAt < 0;
+            if (newSection) {
+                added.prepend({"[General]", lineEnd});
+                insertAt = lines.size() - 1;
+            }
+            // A backslash at the end of the last line takes the line end
+            // after it, and the next line with it: an empty line is that one.
+            const bool taken = !lines.isEmpty() && insertAt == lines.size() - 1
+                               && (reading.末尾反斜杠 || reading.续.last() == 续行方式::反斜杠);
+            if (taken || (newSection && !lines.isEmpty() && !QByteArrayView(lines.last().内容).trimmed().isEmpty()))
                 added.prepend({QByteArray(), lineEnd});
-            insertAt = lines.size() - 1;
         }
         if (insertAt >= 0 && lines[insertAt].行尾.isEmpty())
             lines[insertAt].行尾 = lineEnd;
@@ -250,7 +440,7 @@ QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QS
             lines.insert(insertAt + 1 + k, added[k]);
     }
 
-    QByteArray out = hasBom ? bom.toByteArray() : QByteArray();
+    QByteArray out = hasBom ? 字节序标记.toByteArray() : QByteArray();
     for (const INI行 &line : std::as_const(lines))
         out += line.内容 + line.行尾;
     return out;
@@ -266,7 +456,8 @@ void 保存设置(const QList<std::pair<QString, QString>> &键值, const QStrin
             throw morvane::Failure(
                 QStringLiteral("无法保存设置：%1 超过 1 MiB，不像设置文件").arg(QDir::toNativeSeparators(path)));
     }
-    原子写入(path, 改写设置文本(text, 键值));
+    // It holds the weather key: a file made new is the user's alone.
+    原子写入(path, 改写设置文本(text, 键值), 新文件权限::仅本人);
 }
 
 } // namespace 平台

@@ -67,7 +67,7 @@ QString 写入原因(const QString &路径, const QString &系统说明)
 
 } // namespace
 
-void 原子写入(const QString &路径, const QByteArray &字节)
+void 原子写入(const QString &路径, const QByteArray &字节, 新文件权限 权限)
 {
     const QString shown = QDir::toNativeSeparators(路径);
     const auto refuse = [&](const QString &why) {
@@ -89,9 +89,17 @@ void 原子写入(const QString &路径, const QByteArray &字节)
     // QSaveFile writes beside the target of a symbolic link and renames over
     // it, so the link stays.
     QSaveFile file(路径);
+    // QSaveFile gives the new file the permissions of the one it replaces,
+    // or those the umask leaves; one for the owner alone is narrowed before
+    // anything is written into it.
+    const bool narrow = 权限 == 新文件权限::仅本人 && !target.exists();
+    if (!file.open(QIODevice::WriteOnly))
+        refuse(写入原因(路径, file.errorString()));
+    if (narrow && !本机::仅限本人(file.handle()))
+        refuse(写入原因(路径, qt_error_string()));
     // The new content reaches the disk before it takes the name, so a power
     // cut leaves the old file or the new one, not an empty one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(字节) != 字节.size() || !file.flush())
+    if (file.write(字节) != 字节.size() || !file.flush())
         refuse(写入原因(路径, file.errorString()));
     if (!本机::写到磁盘(file.handle()))
         refuse(写入原因(路径, qt_error_string()));

@@ -20,12 +20,19 @@ QString 首行(QByteArrayView 字节, const 代码页 &页);
 // for ever or never end, and replacing one takes it from whoever uses it.
 bool 是特殊文件(const QString &路径);
 
+// Who may read a file that 原子写入 makes new. A file that is there keeps
+// its own permissions either way.
+enum class 新文件权限 {
+    按掩码, // as the umask says, like every other program's files
+    仅本人, // the owner alone (a file that holds a secret)
+};
+
 // Replaces the file in one step: either the old content stays or the new one is
 // complete. Missing folders on the way are created. A symbolic link stays and
 // its target is replaced. A path that ends in a folder's name, or names a
 // folder, device, pipe or socket, is refused before anything is made. A
 // failure names the file and says why in a few words.
-void 原子写入(const QString &路径, const QByteArray &字节);
+void 原子写入(const QString &路径, const QByteArray &字节, 新文件权限 权限 = 新文件权限::按掩码);
 
 // A few words for the user on a failed write, from Qt's text for the
 // system's error (QFileDevice::errorString, qt_error_string()); empty when

@@ -90,9 +90,8 @@ QString 城市代码库路径(const QString &数据夹)
 
 记录集 打开记录集(const QStringList &城市名, const QString &数据夹)
 {
-    const QString path = 城市代码库路径(数据夹);
-    数据库检查::确认可读(path, 数据库准备::城市代码库.表, 数据库准备::城市代码库.列);
-    mdb::Database db(path);
+    mdb::Database db =
+        数据库检查::确认可读(城市代码库路径(数据夹), 数据库准备::城市代码库.表, 数据库准备::城市代码库.列).打开();
     mdb::Table table = db.table(数据库准备::城市代码库.表);
     记录集 result;
     if (auto row = 首个匹配行(table, 城市名)) {
@@ -163,8 +162,7 @@ QStringList 城市名称(const QString &数据夹)
     try {
         if (!QFileInfo::exists(path))
             return names;
-        数据库检查::确认可读(path, 数据库准备::城市代码库.表, 数据库准备::城市代码库.列);
-        mdb::Database db(path);
+        mdb::Database db = 数据库检查::确认可读(path, 数据库准备::城市代码库.表, 数据库准备::城市代码库.列).打开();
         mdb::Table table = db.table(数据库准备::城市代码库.表);
         const int city = table.requireColumn(连接数据库::城市列);
         QSet<QString> seen;
@@ -257,8 +255,7 @@ QString 抽取(int N, const 数据库准备::下载来源 &来源)
     const QString path = 名言库路径(来源.数据夹);
     const QString problem = 数据库准备::准备数据库(path, 数据库准备::名言库, 来源);
     try {
-        数据库检查::确认可读(path, 数据库准备::名言库.表, 数据库准备::名言库.列);
-        mdb::Database db(path);
+        mdb::Database db = 数据库检查::确认可读(path, 数据库准备::名言库.表, 数据库准备::名言库.列).打开();
         mdb::Table table = db.table(数据库准备::名言库.表);
         if (auto saying = 按数字选取(table, N))
             return *saying;

@@ -65,14 +65,15 @@ struct Table::State
     }
 };
 
-Database::Database(const QString &path) : m_path(path)
+Database::Database(const QString &path, const QString &name)
+    : m_name(name.isEmpty() ? QFileInfo(path).fileName() : name)
 {
     if (!QFileInfo(path).isFile())
-        throw Failure(QStringLiteral("数据库文件不存在：%1").arg(QFileInfo(path).fileName()));
+        throw Failure(QStringLiteral("数据库文件不存在：%1").arg(m_name));
     auto handle = std::make_shared<Handle>();
     handle->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!handle->mdb)
-        throw Failure(QStringLiteral("无法打开数据库 %1").arg(QFileInfo(path).fileName()));
+        throw Failure(QStringLiteral("无法打开数据库 %1").arg(m_name));
     m_handle = std::move(handle);
 }
 
@@ -85,7 +86,7 @@ Table Database::table(const QString &name) const
     QByteArray utf8 = name.toUtf8();
     MdbTableDef *def = mdb_read_table_by_name(m_handle->mdb, utf8.data(), MDB_TABLE);
     if (!def)
-        throw Failure(QStringLiteral("数据库 %1 中没有表 %2").arg(QFileInfo(m_path).fileName(), name));
+        throw Failure(QStringLiteral("数据库 %1 中没有表 %2").arg(m_name, name));
     auto state = std::make_unique<Table::State>();
     state->handle = m_handle;
     state->def = def;

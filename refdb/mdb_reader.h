@@ -16,11 +16,12 @@ namespace mdb {
 class Table;
 
 // An open database file. A failure (morvane::Failure) with a clear message
-// when the file is missing or not an Access database.
+// when the file is missing or not an Access database; messages call it by
+// name (default: the file name of the path).
 class Database
 {
 public:
-    explicit Database(const QString &path);
+    explicit Database(const QString &path, const QString &name = {});
     ~Database();
     Database(Database &&) noexcept;
     Database &operator=(Database &&) noexcept;
@@ -32,7 +33,7 @@ public:
 
 private:
     std::shared_ptr<Handle> m_handle;
-    QString m_path;
+    QString m_name;
 };
 
 // Rows of one table in table order. The table keeps its database open.

@@ -30,11 +30,11 @@ QString 临时文件前缀(const QString &文件路径)
     return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.');
 }
 
-// A download has its hidden name only while it is checked, which the
-// checker's time limit keeps well below this.
+// A download has its hidden name only from its write to its rename, well
+// below this.
 constexpr qint64 残留秒数 = 10 * 60;
 
-// A run killed while it checked a download left that file behind. One
+// A run killed while it wrote a download left that file behind. One
 // older than any check can be is nobody's any more.
 void 清除残留(const QString &文件路径)
 {
@@ -59,13 +59,15 @@ QString 随机后缀()
     return suffix;
 }
 
-// Writes the bytes beside the target, checks them as the database, and only
-// then gives the file its name. The file is made new as every other file of
-// ours, so the umask sets its permissions (QTemporaryFile makes it readable
-// by its owner alone).
+// Checks the bytes as the database, writes them beside the target and only
+// then gives the file its name. The check is by content: reading the file
+// under its name later finds the verdict and runs no second check. The file
+// is made new as every other file of ours, so the umask sets its
+// permissions (QTemporaryFile makes it readable by its owner alone).
 void 检查后放置(const QString &文件路径, const 库 &数据库, const QByteArray &字节)
 {
     const QFileInfo target(文件路径);
+    数据库检查::确认内容可读(字节, target.fileName(), 数据库.表, 数据库.列);
     const Failure cannot(QStringLiteral("无法保存 %1").arg(target.fileName()));
     QFile temp;
     bool ours = false; // a file of this name that this call made
@@ -80,13 +82,6 @@ void 检查后放置(const QString &文件路径, const 库 &数据库, const QB
     if (!ours || temp.write(字节) != 字节.size() || !temp.flush())
         throw cannot;
     temp.close();
-    try {
-        数据库检查::确认可读(temp.fileName(), 数据库.表, 数据库.列);
-    } catch (const Failure &failure) {
-        // The checks name the file they read; the user knows it by its own name.
-        QString message = failure.message();
-        throw Failure(message.replace(QFileInfo(temp.fileName()).fileName(), target.fileName()));
-    }
     if (!temp.rename(文件路径)) // never over a file that came meanwhile
         throw cannot;
     ours = false;

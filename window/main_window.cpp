@@ -9,6 +9,7 @@
 #include "window/settings_dialog.h"
 #include "window/style.h"
 #include "platform/failure.h"
+#include "platform/secret.h"
 #include "platform/viewer.h"
 #include "refdb/lookup.h"
 #include "report/write.h"
@@ -226,7 +227,7 @@ void 主窗口::呈现()
     QStringList said = m_早报.状态消息;
     if (!m_进行中.isEmpty())
         said.prepend(m_进行中);
-    const QString status = said.join(QStringLiteral("；"));
+    const QString status = 平台::隐去机密(said.join(QStringLiteral("；")));
     ui->状态->setText(status);
     ui->状态->setToolTip(纯文本提示(status));
     ui->状态->setAccessibleDescription(status); // else a screen reader reads the tooltip's markup
@@ -259,7 +260,13 @@ void 主窗口::告知(const QString &标题, const QString &文本)
         return;
     // What the step has set so far stands behind the box.
     呈现();
-    m_外界.消息框(标题, 文本, 消息框::图标::严重);
+    显示消息(标题, 文本);
+}
+
+void 主窗口::显示消息(const QString &标题, const QString &文本)
+{
+    // A box may quote a setting (the viewer that did not start): never a secret.
+    m_外界.消息框(平台::隐去机密(标题), 平台::隐去机密(文本), 消息框::图标::严重);
 }
 
 void 主窗口::运行动作(void (主窗口::*处理)())
@@ -363,7 +370,7 @@ void 主窗口::写早报(生成早报::种类 类)
         复制早报(类, date);
         平台::打开报告(path, 环境().设定.report_viewer);
     } catch (const morvane::Failure &failure) {
-        m_外界.消息框(QStringLiteral("生成早报"), failure.message(), 消息框::图标::严重);
+        显示消息(QStringLiteral("生成早报"), failure.message());
     }
 }
 

@@ -127,6 +127,8 @@ private:
     // 先行: the start's news request, issued ahead with these settings.
     void 设定环境(平台::设置 设定, std::shared_ptr<页面获取::先行请求> 先行 = {});
     void 告知(const QString &标题, const QString &文本);
+    // A message box of the window, with no secret in it.
+    void 显示消息(const QString &标题, const QString &文本);
     void 写早报(生成早报::种类 类);
     // The report just written, also on the clipboard.
     void 复制早报(生成早报::种类 类, const QString &日期);

@@ -3,6 +3,7 @@
 #include "morning/source_check.h"
 #include "morning/steps.h"
 #include "platform/failure.h"
+#include "platform/secret.h"
 #include "platform/settings.h"
 #include "sources/certificates.h"
 #include "sources/fetch.h"
@@ -173,6 +174,13 @@ struct 设置窗口::字段
     path->setWordWrap(true);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // What is wrong with the file as it stands (a line that runs on into the next).
+    auto *problem = new QLabel(平台::隐去机密(平台::设置::读取(m_数据夹).问题));
+    problem->setObjectName(QStringLiteral("设置问题"));
+    problem->setTextFormat(Qt::PlainText);
+    problem->setWordWrap(true);
+    problem->setVisible(!problem->text().isEmpty());
+
     m_结果 = new QLabel;
     m_结果->setObjectName(QStringLiteral("结果"));
     m_结果->setTextFormat(Qt::PlainText);
@@ -195,6 +203,7 @@ struct 设置窗口::字段
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(path);
+    layout->addWidget(problem);
     layout->addWidget(m_结果);
     layout->addWidget(buttons);
     setMinimumWidth(560);
@@ -249,7 +258,8 @@ bool 设置窗口::保存()
         try {
             平台::保存设置(changed, m_数据夹);
         } catch (const morvane::Failure &failure) {
-            m_结果->setText(QStringLiteral("没有保存：") + failure.message());
+            m_结果->setText(平台::隐去机密(QStringLiteral("没有保存：") + failure.message(),
+                                           {值(QStringLiteral("weather_appkey"))}));
             return false;
         }
     }
@@ -286,7 +296,7 @@ void 设置窗口::测试连接()
     QStringList lines;
     m_结果->setText(QStringLiteral("正在测试…"));
     来源测试::测试全部(env, m_城市, [&](const 来源测试::结果 &r) {
-        lines << r.文字();
+        lines << 平台::隐去机密(r.文字(), {env.设定.weather_appkey});
         m_结果->setText(lines.join(u'\n'));
     });
 

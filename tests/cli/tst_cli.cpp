@@ -119,6 +119,56 @@ QByteArray 城市文件内容(const QString &城市)
     return 平台::代码页::系统().编码(城市 + QStringLiteral("\r\n")).字节;
 }
 
+// The bundled sayings database with the usage map's row offsets cleared:
+// libmdb crashes on it (a fault found by fuzzing); the checker refuses it.
+QByteArray 令libmdb崩溃的名言库()
+{
+    QByteArray bytes = 测试::读取(测试::构建文件(QStringLiteral("data/名言警句.mdb")));
+    if (bytes.size() < 3 * 4096)
+        qFatal("no bundled sayings database");
+    for (int offset : {0x2e, 0x30, 0x32})
+        bytes[4096 + offset] = bytes[4096 + offset + 1] = 0;
+    return bytes;
+}
+
+// Writes the bytes into the file as it is (same file, same number), and
+// sets its modification time back.
+void 原地改写(const QString &路径, const QByteArray &字节)
+{
+    QFile file(路径);
+    const QDateTime modified = QFileInfo(路径).lastModified();
+    if (!file.open(QIODevice::ReadWrite) || file.write(字节) != 字节.size()
+        || !file.setFileTime(modified, QFileDevice::FileModificationTime))
+        qFatal("cannot change the file in place");
+}
+
+// The verdict file as the program wrote it before its verdicts named the
+// content: the file by path, size, times (ns) and number, as they are now.
+QByteArray 按文件属性的旧结论(const QString &路径)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(路径).constData(), &st) != 0)
+        qFatal("cannot stat the database");
+    const QJsonObject entry{{QStringLiteral("路径"), QFileInfo(路径).absoluteFilePath()},
+                            {QStringLiteral("表"), QStringLiteral("名言表")},
+                            {QStringLiteral("列"), QJsonArray{QStringLiteral("序号"), QStringLiteral("名言")}},
+                            {QStringLiteral("大小"), QString::number(st.st_size)},
+                            {QStringLiteral("修改"),
+                             QString::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec)},
+                            {QStringLiteral("变更"),
+                             QString::number(qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec)},
+                            {QStringLiteral("节点"), QString::number(st.st_ino)}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("格式"), 1}, {QStringLiteral("已检查"), QJsonArray{entry}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QProcessEnvironment 无检查程序环境()
+{
+    QProcessEnvironment env = 调度环境();
+    env.remove(QStringLiteral("MORVANE_MDBCHECK"));
+    return env;
+}
+
 } // namespace
 
 class CommandLineTest : public QObject
@@ -892,6 +942,146 @@ private slots:
                      (QStringList{"平均气温:  最低:  最高:", "紫外线指数: ", "感冒指数: ", "穿衣指数: "}));
             QCOMPARE(warnings[1], QStringLiteral("morvane: warning: 天气请求失败：连接中断"));
         }
+    }
+
+    // A damaged sayings database whose kept verdict says it passed, in the
+    // ways one can be made to: the run checks the content, the checker
+    // refuses it, and the report is written without a saying. No crash.
+    void forgedVerdictForADamagedDatabase_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("an entry of the old form, to its size, times and number") << "old form";
+        QTest::newRow("the good file's verdict, the file changed in place, time set back") << "in place";
+        QTest::newRow("the good file's verdict, another file under its name") << "replaced";
+    }
+    void forgedVerdictForADamagedDatabase()
+    {
+        QFETCH(QString, how);
+        测试::清空数据文件夹(); // no sources: the bundled databases
+        const QString sayings = 平台::数据文件(QStringLiteral("名言警句.mdb"));
+        const QString verdicts = 平台::数据文件(QStringLiteral(".数据库检查"));
+        const QByteArray damaged = 令libmdb崩溃的名言库();
+        const QStringList args{QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"),
+                               QStringLiteral("r.txt")};
+        if (how == u"old form") {
+            测试::写入(sayings, damaged);
+            测试::写入(verdicts, 按文件属性的旧结论(sayings));
+        } else {
+            // a run on the good file keeps its verdict
+            const 运行结果 good = 有限运行(args, m_dir->path());
+            QCOMPARE(good.退出码, 0);
+            QVERIFY2(!good.错误.contains("每日一言"), good.错误.constData());
+            QVERIFY(QFile::exists(verdicts));
+            if (how == u"in place") {
+                原地改写(sayings, damaged);
+            } else {
+                QVERIFY(QFile::remove(sayings));
+                测试::写入(sayings, damaged);
+            }
+        }
+        const QByteArray verdictsBefore = 测试::读取(verdicts);
+
+        const 运行结果 r = 有限运行(args, m_dir->path());
+        QCOMPARE(r.退出码, 0); // not -1: ended normally, no signal
+        // (after a good run, with the kept saying's time)
+        const QStringList lines = r.错误行();
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [](const QString &l) {
+                                 return l.startsWith(u"morvane: warning: 每日一言：数据库文件 名言警句.mdb 已损坏");
+                             }),
+                 r.错误.constData());
+        QVERIFY(都是警告(r.错误行()));
+        QCOMPARE(早报行(m_dir->filePath(QStringLiteral("r.txt"))).size(), 20);
+        QCOMPARE(测试::读取(sayings), damaged); // never replaced
+        if (how != u"old form")
+            QCOMPARE(测试::读取(verdicts), verdictsBefore); // a refusal is not kept
+    }
+
+    // The program copied or linked elsewhere finds its parts relative to its
+    // own file only: a copy alone has no checker (it says the databases
+    // cannot be checked and keeps none), a symbolic link is the program in
+    // its own folder. Nothing is taken from the build tree it was made in.
+    void programElsewhereFindsOnlyItsOwnParts_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("copied alone") << "copy" << false;
+        QTest::newRow("hard link alone") << "hard link" << false;
+        QTest::newRow("symbolic link") << "symbolic link" << true;
+    }
+    void programElsewhereFindsOnlyItsOwnParts()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, checked);
+        const QString program = m_dir->filePath(QStringLiteral("bin/morvane"));
+        QVERIFY(QDir().mkpath(QFileInfo(program).absolutePath()));
+        if (how == u"copy") {
+            QVERIFY(QFile::copy(QStringLiteral(MORVANE_PROGRAM), program));
+        } else if (how == u"symbolic link") {
+            QVERIFY(QFile::link(QStringLiteral(MORVANE_PROGRAM), program));
+        } else if (::link(QFile::encodeName(QStringLiteral(MORVANE_PROGRAM)).constData(),
+                          QFile::encodeName(program).constData())
+                   != 0) {
+            QSKIP(qPrintable(QStringLiteral("no hard link from the build tree to here: ") + qt_error_string()));
+        }
+
+        const 运行结果 r = 测试::运行程序(program,
+                                          {QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"),
+                                           QStringLiteral("r.txt")},
+                                          m_dir->path(), 无检查程序环境(), 30000);
+        QCOMPARE(r.退出码, 0);
+        QVERIFY(都是警告(r.错误行()));
+        QCOMPARE(早报行(m_dir->filePath(QStringLiteral("r.txt"))).size(), 20);
+        const QString cannot = QStringLiteral("无法检查：找不到检查程序 morvane-mdbcheck");
+        QCOMPARE(QString::fromUtf8(r.错误).contains(cannot), !checked);
+        if (!checked)
+            QVERIFY2(r.错误行().contains(QStringLiteral("morvane: warning: 每日一言：数据库文件 名言警句.mdb ")
+                                         + cannot),
+                     r.错误.constData());
+        // the checker ran exactly when it was found: only a passed check is kept
+        QCOMPARE(QFile::exists(平台::数据文件(QStringLiteral(".数据库检查"))), checked);
+        QCOMPARE(QFile::exists(平台::数据文件(QStringLiteral("名言警句.mdb"))), checked);
+    }
+
+    // The weather key never shows in what the run says, also where another
+    // setting quotes it: a line that runs on into the key's line, or a value
+    // that holds the key. The line that runs on is said.
+    void keyNeverInTheWarnings_data()
+    {
+        QTest::addColumn<QString>("lines"); // of [General] after news_host; %CA% and %KEY% filled in
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("quoted"); // a warning quotes the key (hidden)
+        const QString runOn = QStringLiteral("设置.ini 第 3 行以反斜杠结尾，下一行被当作它的一部分");
+        QTest::newRow("the CA file's line runs on into the key") << "ca_file=%CA%\\\nweather_appkey=%KEY%\n"
+                                                                 << runOn << true;
+        QTest::newRow("the viewer's line runs on into the key")
+            << "report_viewer=/opt/viewer\\\nweather_appkey=%KEY%\nca_file=%CA%\n"
+            << runOn << false;
+        QTest::newRow("a value holds the key in effect") << "ca_file=/no/such/%KEY%.pem\nweather_appkey=%KEY%\n"
+                                                         << QString() << true;
+    }
+    void keyNeverInTheWarnings()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, problem);
+        QFETCH(bool, quoted);
+        const QString key = QStringLiteral("4d3c2b1a09f8e7d6c5b4a39281706f5e");
+        测试::写入(
+            平台::设置::文件路径(),
+            (QStringLiteral("[General]\nnews_host=%1\n").arg(m_server->主机())
+             + QString(lines).replace(QStringLiteral("%CA%"), m_server->CA文件()).replace(QStringLiteral("%KEY%"), key))
+                .toUtf8());
+        const 运行结果 r = 有限运行({QStringLiteral("--report"), QStringLiteral("plain"), QStringLiteral("--out"),
+                                     QStringLiteral("r.txt")},
+                                    m_dir->path());
+        QCOMPARE(r.退出码, 0);
+        QVERIFY2(!r.错误.contains(key.toUtf8()) && !r.错误.contains(key.left(12).toUtf8()), r.错误.constData());
+        QCOMPARE(r.错误.contains("***"), quoted);
+        if (!problem.isEmpty())
+            QCOMPARE(r.错误行().first(), QStringLiteral("morvane: warning: ") + problem);
+        else
+            QVERIFY2(!r.错误.contains("反斜杠"), r.错误.constData());
+        QVERIFY(!测试::读取(m_dir->filePath(QStringLiteral("r.txt"))).contains(key.toUtf8()));
     }
 
     // Every file a run makes is made alike: the user's umask decides who may

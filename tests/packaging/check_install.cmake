@@ -1,5 +1,5 @@
-# Run by ctest (tests/packaging/CMakeLists.txt) with -DSTEP=tree, validate or
-# manpage.
+# Run by ctest (tests/packaging/CMakeLists.txt) with -DSTEP=tree, validate,
+# paths or manpage.
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -184,6 +184,30 @@ elseif(STEP STREQUAL "validate")
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "the installed tree does not validate")
     endif()
+elseif(STEP STREQUAL "paths")
+    if(NOT OBJCOPY OR NOT EXISTS "${OBJCOPY}")
+        message("objcopy not found")
+        return()
+    endif()
+    # The source folder holds the build folder here; both are checked all
+    # the same, for a build folder elsewhere.
+    foreach(file ${BINDIR}/morvane ${MDBCHECK_DIR}/morvane-mdbcheck ${WINDOW_LIBRARY})
+        set(stripped ${PREFIX}.stripped)
+        run(${OBJCOPY} --strip-debug ${PREFIX}/${file} ${stripped})
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "objcopy --strip-debug ${file}: ${err}")
+        endif()
+        file(STRINGS ${stripped} strings)
+        file(REMOVE ${stripped})
+        foreach(folder ${BUILD_DIR} ${SOURCE_DIR})
+            string(FIND "${strings}" "${folder}" at)
+            if(NOT at EQUAL -1)
+                string(SUBSTRING "${strings}" ${at} 200 found)
+                message(FATAL_ERROR "${file} names ${folder}: ${found}")
+            endif()
+        endforeach()
+        message("${file}: no path of ${BUILD_DIR} or ${SOURCE_DIR}")
+    endforeach()
 elseif(STEP STREQUAL "manpage")
     # groff's own warnings (-ww: all of them) and man's, through man -l as a
     # reader would see the page; preconv (-k) reads the UTF-8 source.
@@ -212,5 +236,5 @@ elseif(STEP STREQUAL "manpage")
         message("${out}")
     endif()
 else()
-    message(FATAL_ERROR "STEP must be tree, validate or manpage")
+    message(FATAL_ERROR "STEP must be tree, validate, paths or manpage")
 endif()

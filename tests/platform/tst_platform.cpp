@@ -5,6 +5,7 @@
 #include "platform/datafolder.h"
 #include "platform/failure.h"
 #include "platform/folder_lock.h"
+#include "platform/secret.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
 
@@ -14,9 +15,33 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace 平台;
 
 namespace {
+// The permission bits of what is at the path (a link followed).
+mode_t 权限位(const QString &路径)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(路径).constData(), &st) != 0)
+        return mode_t(-1);
+    return st.st_mode & 07777;
+}
+
+// What QSettings reads for the key from this text, in a file of its own (a
+// file of the same size and time could be taken for one read before).
+std::optional<QString> 读回(const QByteArray &文本, const QString &键)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("设置.ini"));
+    测试::写入(path, 文本);
+    const QSettings ini(path, QSettings::IniFormat);
+    if (!ini.contains(键))
+        return std::nullopt;
+    return ini.value(键).toString();
+}
+
 // What stands where a file is read: "made" for 测试::造特殊文件.
 void 读不得的行()
 {
@@ -300,6 +325,31 @@ private slots:
         QTest::newRow("a key of another section is not ours")
             << QByteArray("[Other]\nnews_host=x\n") << "news_host"
             << "n" << QByteArray("[Other]\nnews_host=x\n\n[General]\nnews_host=n\n");
+        QTest::newRow("byte-order mark and [General] only: the key goes under it")
+            << QByteArray("\xEF\xBB\xBF[General]\n") << "timeout_s"
+            << "5" << QByteArray("\xEF\xBB\xBF[General]\ntimeout_s=5\n");
+        // A line that ends in a backslash takes the next one into it.
+        QTest::newRow("a key taken into the line before gets a line of its own")
+            << QByteArray("[General]\nreport_viewer=/opt/v\\\nweather_appkey=old\n[Other]\n") << "weather_appkey"
+            << "new"
+            << QByteArray("[General]\nreport_viewer=/opt/v\\\nweather_appkey=old\nweather_appkey=new\n[Other]\n");
+        QTest::newRow("a value that ran on ends where it is written")
+            << QByteArray("[General]\nreport_viewer=/opt/v\\\nweather_appkey=k\n") << "report_viewer"
+            << "/usr/bin/v" << QByteArray("[General]\nreport_viewer=/usr/bin/v\nweather_appkey=k\n");
+        QTest::newRow("a section header taken into a line is no section")
+            << QByteArray("[Other]\ny=a\\\n[General]\nnews_host=x\n") << "news_host"
+            << "n" << QByteArray("[Other]\ny=a\\\n[General]\nnews_host=x\n\n[General]\nnews_host=n\n");
+        QTest::newRow("backslash at the end of the file") << QByteArray("[General]\nx=a\\") << "timeout_s"
+                                                          << "5" << QByteArray("[General]\nx=a\\\n\ntimeout_s=5\n");
+        QTest::newRow("backslash and line end at the end of the file")
+            << QByteArray("[General]\nx=a\\\n") << "timeout_s"
+            << "5" << QByteArray("[General]\nx=a\\\n\ntimeout_s=5\n");
+        QTest::newRow("quotes open to the end: the key goes before them")
+            << QByteArray("[General]\nnews_host=n\nx=\"a\n") << "timeout_s"
+            << "5" << QByteArray("[General]\nnews_host=n\ntimeout_s=5\nx=\"a\n");
+        QTest::newRow("quotes open to the end, no [General]: the key goes first")
+            << QByteArray("[Other]\nx=\"a\n") << "timeout_s"
+            << "5" << QByteArray("timeout_s=5\n[Other]\nx=\"a\n");
     }
     void settingsRewrite()
     {
@@ -307,7 +357,98 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QByteArray, after);
-        QCOMPARE(改写设置文本(before, {{key, value}}), after);
+        const QByteArray written = 改写设置文本(before, {{key, value}});
+        QCOMPARE(written, after);
+        QCOMPARE(读回(written, key), std::optional<QString>(value));
+    }
+
+    // Values written into files whose lines run on (a backslash at the end,
+    // quotes left open) read back as written, and the keys already there
+    // keep what they read as; nothing else changes.
+    void settingsWrittenIntoRunOnLinesReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("backslash before the key")
+            << QByteArray("[General]\nreport_viewer=/opt/v\\\nweather_appkey=k\n");
+        QTest::newRow("backslash, CR LF") << QByteArray("[General]\r\nca_file=/c\\\r\nweather_appkey=k\r\n");
+        QTest::newRow("backslash at the end") << QByteArray("[General]\nnews_host=n\\");
+        QTest::newRow("two lines run on") << QByteArray("a=1\\\nb=2\\\nweather_appkey=k\n[Other]\nz=1\n");
+        QTest::newRow("quotes left open") << QByteArray("[General]\nnews_host=\"n\nweather_appkey=k\n");
+        QTest::newRow("header taken in") << QByteArray("[Other]\ny=a\\\n[General]\nweather_appkey=k\n");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[General]\nx=\\\n");
+    }
+    void settingsWrittenIntoRunOnLinesReadBack()
+    {
+        QFETCH(QByteArray, before);
+        const QStringList keys{QStringLiteral("weather_appkey"), QStringLiteral("report_viewer"),
+                               QStringLiteral("timeout_s")};
+        const QList<std::pair<QString, QString>> values{{keys[0], QStringLiteral("0123456789abcdef")},
+                                                        {keys[1], QStringLiteral("C:\\Tools\\")},
+                                                        {keys[2], QStringLiteral("7")}};
+        // each alone, and all at once
+        QList<QList<std::pair<QString, QString>>> writes;
+        for (const auto &value : values)
+            writes.append({value});
+        writes.append(values);
+        for (const auto &write : std::as_const(writes)) {
+            const QByteArray after = 改写设置文本(before, write);
+            for (const auto &[key, value] : write)
+                QVERIFY2(读回(after, key) == value, after.constData());
+            // keys not written read as before, unless one written was taken into them
+            QTemporaryDir dir;
+            测试::写入(dir.filePath(QStringLiteral("before.ini")), before);
+            const QSettings old(dir.filePath(QStringLiteral("before.ini")), QSettings::IniFormat);
+            for (const QString &key : old.allKeys()) {
+                const bool set =
+                    std::any_of(write.begin(), write.end(), [&](const auto &kv) { return kv.first == key; });
+                const bool tookAKey = std::any_of(write.begin(), write.end(), [&](const auto &kv) {
+                    return old.value(key).toString().contains(kv.first + u'=');
+                });
+                if (!set && !tookAKey)
+                    QVERIFY2(读回(after, key) == old.value(key).toString(), qPrintable(key));
+            }
+        }
+    }
+
+    // A line of 设置.ini that takes the next one into it is said, with its
+    // number; the lines where QSettings reads no such thing are not.
+    void settingsLineContinuation_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("problem");
+        const QString backslash = QStringLiteral("设置.ini 第 %1 行以反斜杠结尾，下一行被当作它的一部分");
+        const QString quotes = QStringLiteral("设置.ini 第 %1 行的引号没有配对，下一行被当作它的一部分");
+        QTest::newRow("backslash at the end of a value")
+            << QByteArray("[General]\nreport_viewer=/opt/viewer\\\nnews_host=n\n") << backslash.arg(2);
+        QTest::newRow("CR LF lines") << QByteArray("[General]\r\nx=a\\\r\nnews_host=n\r\n") << backslash.arg(2);
+        QTest::newRow("byte-order mark counts no line")
+            << QByteArray("\xEF\xBB\xBF[General]\n\nx=a\\\nnews_host=n\n") << backslash.arg(3);
+        QTest::newRow("two in a row: the first") << QByteArray("x=a\\\ny=b\\\nnews_host=n\n") << backslash.arg(1);
+        QTest::newRow("quotes left open") << QByteArray("x=\"a\nnews_host=n\n") << quotes.arg(1);
+        QTest::newRow("escaped backslash") << QByteArray("x=a\\\\\nnews_host=n\n") << QString();
+        QTest::newRow("backslash then a blank") << QByteArray("x=a\\ \nnews_host=n\n") << QString();
+        QTest::newRow("backslash before an empty line") << QByteArray("x=a\\\n\nnews_host=n\n") << QString();
+        QTest::newRow("backslash at the very end") << QByteArray("news_host=n\nx=a\\") << QString();
+        QTest::newRow("backslash in a comment line") << QByteArray("; c\\\nnews_host=n\n") << QString();
+        QTest::newRow("backslash in a comment after a value") << QByteArray("x=1 ; c\\\nnews_host=n\n") << QString();
+        QTest::newRow("quoted backslash") << QByteArray("x=\"a\\\\\"\nnews_host=n\n") << QString();
+    }
+    void settingsLineContinuation()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, problem);
+        测试::写入(设置::文件路径(), ini);
+        // a time of its own: QSettings could take it for the file of another row
+        static int row = 0;
+        QFile file(设置::文件路径());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(++row),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        const 设置 s = 设置::读取();
+        QCOMPARE(s.问题, problem);
+        // as QSettings itself reads the file: news_host is lost exactly when it is said
+        QCOMPARE(s.news_host.isEmpty(), !problem.isEmpty());
     }
 
     // Whatever the dialog writes, the program reads back as it was typed.
@@ -341,6 +482,112 @@ private slots:
             const QSettings ini(设置::文件路径(), QSettings::IniFormat);
             QCOMPARE(ini.value(QStringLiteral("report_viewer")).toString(), value);
         }
+    }
+
+    // 设置.ini holds the weather key: made new, it is the user's alone
+    // whatever the umask; one that is there keeps its mode. Every other file
+    // follows the umask, as before.
+    void newFileModes_data()
+    {
+        QTest::addColumn<bool>("settings"); // 保存设置; else 原子写入 of another file
+        QTest::addColumn<int>("mask");      // the umask of the write
+        QTest::addColumn<int>("existing");  // the mode of the file there before; -1: none
+        QTest::addColumn<bool>("link");     // the path is a symbolic link to the file
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new settings, umask 022") << true << 022 << -1 << false << 0600;
+        QTest::newRow("new settings, umask 0") << true << 0 << -1 << false << 0600;
+        QTest::newRow("settings there, 0644") << true << 022 << 0644 << false << 0644;
+        QTest::newRow("settings there, 0640, umask 077") << true << 077 << 0640 << false << 0640;
+        QTest::newRow("settings through a link: the target's mode") << true << 022 << 0664 << true << 0664;
+        QTest::newRow("another file, umask 022") << false << 022 << -1 << false << 0644;
+        QTest::newRow("another file, umask 027") << false << 027 << -1 << false << 0640;
+        QTest::newRow("another file there, 0600") << false << 022 << 0600 << false << 0600;
+    }
+    void newFileModes()
+    {
+        QFETCH(bool, settings);
+        QFETCH(int, mask);
+        QFETCH(int, existing);
+        QFETCH(bool, link);
+        QFETCH(int, mode);
+        const QString path = settings ? 设置::文件路径() : 数据文件(QStringLiteral("早报.txt"));
+        QString file = path;
+        if (link) {
+            file = 测试::临时主目录() + QStringLiteral("/elsewhere/设置.ini");
+            测试::写入(file, "[General]\n");
+            QVERIFY(QDir().mkpath(数据文件夹()));
+            QVERIFY(QFile::link(file, path));
+        } else if (existing >= 0) {
+            测试::写入(file, "[General]\n");
+        }
+        if (existing >= 0)
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(existing)), 0);
+        const mode_t before = ::umask(mode_t(mask));
+        const auto restore = qScopeGuard([&] { ::umask(before); });
+        if (settings)
+            保存设置({{QStringLiteral("weather_appkey"), QStringLiteral("0123456789abcdef0123456789abcdef")}});
+        else
+            原子写入(path, "report");
+        QCOMPARE(权限位(file), mode_t(mode));
+        if (link)
+            QCOMPARE(测试::文件种类(path), QStringLiteral("link"));
+    }
+
+    // What hides a secret in a text before it is shown.
+    void secretsHidden_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("secrets");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("every time it is there")
+            << "k=c0ffee42c0ffee42, again c0ffee42c0ffee42" << QStringList{"c0ffee42c0ffee42"} << "k=***, again ***";
+        QTest::newRow("percent-encoded, as in an address")
+            << "appkey=a%2Bb%2Fc%3D%3D" << QStringList{"a+b/c=="} << "appkey=***";
+        QTest::newRow("the longest first") << "[beefbeefcafe]" << QStringList{"beefbeef", "beefbeefcafe"} << "[***]";
+        QTest::newRow("nothing given, nothing noted") << "无法启动 gedit" << QStringList{} << "无法启动 gedit";
+        QTest::newRow("an empty secret hides nothing")
+            << "无法启动 gedit" << QStringList{QString()} << "无法启动 gedit";
+    }
+    void secretsHidden()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, secrets);
+        QFETCH(QString, shown);
+        QCOMPARE(隐去机密(text, secrets), shown);
+    }
+
+    // Once the settings are read, the key is hidden in any text, also where
+    // the file gives it in a form the reader does not take as the key (the
+    // line taken into the one before it shows it inside that one's value).
+    void keyOfTheSettingsIsHidden_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("taken into the viewer's line")
+            << QByteArray("[General]\nreport_viewer=/opt/viewer\\\nweather_appkey=9f8e7d6c5b4a39281706f5e4d3c2b1a0\n")
+            << "9f8e7d6c5b4a39281706f5e4d3c2b1a0";
+        QTest::newRow("in effect") << QByteArray("[General]\nweather_appkey=1a2b3c4d5e6f708192a3b4c5d6e7f809\n")
+                                   << "1a2b3c4d5e6f708192a3b4c5d6e7f809";
+        QTest::newRow("quoted, with a comment")
+            << QByteArray("weather_appkey = \"5a5b5c5d5e5f60616263646566676869\" ; mine\n")
+            << "5a5b5c5d5e5f60616263646566676869";
+        QTest::newRow("its own line ends in a backslash")
+            << QByteArray("weather_appkey=77aa77bb77cc77dd\\\nnews_host=n\n") << "77aa77bb77cc77dd";
+        QTest::newRow("the built-in one") << QByteArray("[General]\n") << QString::fromLatin1(默认天气密钥);
+    }
+    void keyOfTheSettingsIsHidden()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, key);
+        测试::写入(设置::文件路径(), ini);
+        const 设置 s = 设置::读取();
+        for (const QString &message :
+             {QStringLiteral("无法启动 %1 打开早报").arg(s.report_viewer),
+              QStringLiteral("天气请求失败：%1").arg(s.weather_appkey), QStringLiteral("appkey=%1&").arg(key)}) {
+            const QString shown = 隐去机密(message);
+            QVERIFY2(!shown.contains(key) && !shown.contains(key.left(16)), qPrintable(shown));
+        }
+        QVERIFY(隐去机密(QStringLiteral("appkey=%1&").arg(key)).contains(u"***"));
     }
 
     void settingsSavedAtomicallyKeepingTheRest()

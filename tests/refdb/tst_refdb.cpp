@@ -14,8 +14,10 @@
 #include "refdb/provision.h"
 #include "source_server.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <QtTest>
 
@@ -183,13 +185,14 @@ public:
         QFile::setPermissions(m_script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("MORVANE_MDBCHECK", m_script.toLocal8Bit());
     }
-    ~记录的检查程序() { qunsetenv("MORVANE_MDBCHECK"); }
+    ~记录的检查程序() { qputenv("MORVANE_MDBCHECK", m_real); }
     记录的检查程序(const 记录的检查程序 &) = delete;
     记录的检查程序 &operator=(const 记录的检查程序 &) = delete;
 
     int 次数() const { return int(测试::读取(m_log).count('\n')); }
 
 private:
+    const QByteArray m_real = qgetenv("MORVANE_MDBCHECK");
     QTemporaryDir m_dir;
     const QString m_script = m_dir.filePath(QStringLiteral("mdbcheck"));
     const QString m_log = m_dir.filePath(QStringLiteral("calls"));
@@ -212,6 +215,16 @@ bool 本进程确认(const QString &路径, const QString &表, const QStringLis
     } catch (const morvane::Failure &) {
         return false;
     }
+}
+
+// A sayings database that libmdb crashes on when it reads it (found by
+// fuzzing: the usage map's row offsets cleared); the checker refuses it.
+QByteArray 令libmdb崩溃的库()
+{
+    QByteArray bytes = 测试::读取(名言库(150));
+    for (int offset : {0x2e, 0x30, 0x32})
+        bytes[4096 + offset] = bytes[4096 + offset + 1] = 0;
+    return bytes;
 }
 
 void 设修改时间(const QString &路径, const QDateTime &时间)
@@ -421,13 +434,10 @@ private slots:
         QTest::newRow("random pages") << random;
         QByteArray header = 测试::读取(名言库(2)).left(4096);
         QTest::newRow("header then random") << header + random;
-        // Found by fuzzing: with these row offsets of the usage-map page
-        // cleared, libmdb dereferences a missing usage map and crashes. The
-        // checker process takes the crash; the file is refused.
-        QByteArray noMaps = 测试::读取(名言库(150));
-        for (int offset : {0x2e, 0x30, 0x32})
-            noMaps[4096 + offset] = noMaps[4096 + offset + 1] = 0;
-        QTest::newRow("usage map rows cleared (libmdb crashes)") << noMaps;
+        // With these row offsets of the usage-map page cleared, libmdb
+        // dereferences a missing usage map and crashes. The checker process
+        // takes the crash; the file is refused.
+        QTest::newRow("usage map rows cleared (libmdb crashes)") << 令libmdb崩溃的库();
     }
     void garbageAndEmptyFilesAreRefused()
     {
@@ -445,6 +455,95 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(morvane::Failure, 数据库检查::确认可读(path, QStringLiteral("城市代码表"), {}));
         QVERIFY_THROWS_EXCEPTION(morvane::Failure,
                                  数据库检查::确认可读(path, QStringLiteral("名言表"), {QStringLiteral("作者")}));
+        // the checker reads a copy, and calls it by the file's name
+        try {
+            数据库检查::确认可读(path, QStringLiteral("城市代码表"), {});
+            QFAIL("passed");
+        } catch (const morvane::Failure &f) {
+            QCOMPARE(f.message(), QStringLiteral("数据库 sayings.mdb 中没有表 城市代码表"));
+        }
+    }
+
+    // What this process reads is what the checker passed: the bytes are
+    // held in a copy of its own when they are checked, so a file changed,
+    // replaced or removed afterwards (here by bytes libmdb crashes on) is not
+    // what libmdb reads.
+    void readsTheBytesThatWereChecked_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("changed in place") << "in place";
+        QTest::newRow("another file in its place") << "replaced";
+        QTest::newRow("removed") << "removed";
+    }
+    void readsTheBytesThatWereChecked()
+    {
+        QFETCH(QString, how);
+        const QByteArray damaged = 令libmdb崩溃的库();
+        const QString path = 名言库(150);
+        const 数据库检查::已检查库 checked =
+            数据库检查::确认可读(path, QStringLiteral("名言表"), {QStringLiteral("序号"), QStringLiteral("名言")});
+        if (how == u"in place") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write(damaged), damaged.size());
+        } else {
+            QVERIFY(QFile::remove(path));
+            if (how == u"replaced")
+                测试::写入(path, damaged);
+        }
+        QCOMPARE(测试::读取(path), how == u"removed" ? QByteArray() : damaged);
+        mdb::Database db = checked.打开();
+        mdb::Table table = db.table(QStringLiteral("名言表"));
+        int rows = 0;
+        while (table.next())
+            QCOMPARE(table.value(1).toString(), QStringLiteral("名言%1").arg(++rows));
+        QCOMPARE(rows, 150);
+    }
+
+    // The same bytes under another name are the same database: no second
+    // check (a download checked before it takes its name, a copy).
+    void sameContentIsCheckedOnce()
+    {
+        记录的检查程序 checker;
+        const QString path = 名言库(3);
+        const QString table = QStringLiteral("名言表");
+        const QStringList columns{QStringLiteral("序号"), QStringLiteral("名言")};
+        QVERIFY(另一进程确认(path, table, columns));
+        const QString copy = 测试::临时主目录() + QStringLiteral("/elsewhere/copy.mdb");
+        测试::写入(copy, 测试::读取(path));
+        QVERIFY(另一进程确认(copy, table, columns));
+        QVERIFY(本进程确认(copy, table, columns));
+        QCOMPARE(checker.次数(), 1);
+    }
+
+    // A verdict of this run that the data folder lost meanwhile is kept
+    // again, without a check: the next run needs none either.
+    void verdictKeptAgainWhenItsFileWentAway()
+    {
+        记录的检查程序 checker;
+        const QString path = 名言库(3);
+        const QStringList columns{QStringLiteral("序号"), QStringLiteral("名言")};
+        QVERIFY(本进程确认(path, QStringLiteral("名言表"), columns));
+        QVERIFY(QFile::remove(数据库检查::记录文件路径()));
+        QVERIFY(本进程确认(path, QStringLiteral("名言表"), columns));
+        QVERIFY(QFile::exists(数据库检查::记录文件路径()));
+        QVERIFY(另一进程确认(path, QStringLiteral("名言表"), columns));
+        QCOMPARE(checker.次数(), 1);
+    }
+
+    // A program without its checker says so, and reads nothing.
+    void noCheckerNoDatabase()
+    {
+        const QByteArray chosen = qgetenv("MORVANE_MDBCHECK");
+        const auto restore = qScopeGuard([&] { qputenv("MORVANE_MDBCHECK", chosen); });
+        qunsetenv("MORVANE_MDBCHECK");
+        QCOMPARE(数据库检查::检查程序(), QString()); // none beside this test program
+        try {
+            数据库检查::确认可读(名言库(2), QStringLiteral("名言表"), {QStringLiteral("序号")});
+            QFAIL("read without a check");
+        } catch (const morvane::Failure &f) {
+            QCOMPARE(f.message(), QStringLiteral("数据库文件 sayings.mdb 无法检查：找不到检查程序 morvane-mdbcheck"));
+        }
     }
 
     // Kept verdicts: a file the checker passed is not checked again, not even
@@ -518,7 +617,7 @@ private slots:
         QTest::newRow("empty") << "empty" << true;
         QTest::newRow("cut short") << "cut" << true;
         QTest::newRow("another format") << "format" << true;
-        QTest::newRow("a size that is no number") << "size" << true;
+        QTest::newRow("a hash that is no hash") << "hash" << true;
         QTest::newRow("a folder in its place") << "folder" << false;
     }
     void damagedVerdictFileIsIgnored()
@@ -532,7 +631,8 @@ private slots:
         QVERIFY(另一进程确认(path, table, columns));
         const QString kept = 数据库检查::记录文件路径();
         const QByteArray good = 测试::读取(kept);
-        QVERIFY(good.contains(path.toUtf8()));
+        // named by its content
+        QVERIFY(good.contains(QCryptographicHash::hash(测试::读取(path), QCryptographicHash::Blake2b_256).toHex()));
 
         QByteArray bad = good;
         if (how == u"garbage")
@@ -542,9 +642,9 @@ private slots:
         else if (how == u"cut")
             bad.chop(good.size() / 2);
         else if (how == u"format")
-            bad.replace("\"格式\":1", "\"格式\":2");
-        else if (how == u"size")
-            bad.replace("\"大小\":\"", "\"大小\":\"x");
+            bad.replace("\"格式\":2", "\"格式\":3");
+        else if (how == u"hash")
+            bad.replace("\"内容\":\"", "\"内容\":\"x");
         QVERIFY(how == u"folder" || how == u"empty" || bad != good);
         QFile::remove(kept);
         if (how == u"folder")
@@ -627,40 +727,46 @@ private slots:
     void cityNameFallbacks_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("code"); // empty: no row
-        QTest::newRow("exact") << QStringLiteral("北京") << QStringLiteral("1");
-        QTest::newRow("trailing 市") << QStringLiteral("北京市") << QStringLiteral("1");
-        QTest::newRow("trailing 区") << QStringLiteral("朝阳区") << QStringLiteral("5");
-        QTest::newRow("trailing 县") << QStringLiteral("杭州县") << QStringLiteral("2");
-        QTest::newRow("blanks around") << QStringLiteral(" 杭州 ") << QStringLiteral("2");
-        QTest::newRow("blanks and 市") << QStringLiteral("杭州市 ") << QStringLiteral("2");
-        QTest::newRow("ideographic blank") << QStringLiteral("\u3000杭州") << QStringLiteral("2");
-        QTest::newRow("a name ending in 市 is itself") << QStringLiteral("沙市") << QStringLiteral("3");
+        QTest::addColumn<QString>("code");     // empty: no row
+        QTest::addColumn<bool>("longerFirst"); // 西安市's row before 西安's
+        QTest::newRow("exact") << QStringLiteral("北京") << QStringLiteral("1") << false;
+        QTest::newRow("trailing 市") << QStringLiteral("北京市") << QStringLiteral("1") << false;
+        QTest::newRow("trailing 区") << QStringLiteral("朝阳区") << QStringLiteral("5") << false;
+        QTest::newRow("trailing 县") << QStringLiteral("杭州县") << QStringLiteral("2") << false;
+        QTest::newRow("blanks around") << QStringLiteral(" 杭州 ") << QStringLiteral("2") << false;
+        QTest::newRow("blanks and 市") << QStringLiteral("杭州市 ") << QStringLiteral("2") << false;
+        QTest::newRow("ideographic blank") << QStringLiteral("\u3000杭州") << QStringLiteral("2") << false;
+        QTest::newRow("a name ending in 市 is itself") << QStringLiteral("沙市") << QStringLiteral("3") << false;
         QTest::newRow("exact beats an earlier row of the shorter name")
-            << QStringLiteral("西安市") << QStringLiteral("8");
+            << QStringLiteral("西安市") << QStringLiteral("8") << false;
         QTest::newRow("trimmed beats an earlier row of the shorter name")
-            << QStringLiteral(" 西安市") << QStringLiteral("8");
-        QTest::newRow("latin, other case, blanks") << QStringLiteral(" nanshan ") << QStringLiteral("6");
-        QTest::newRow("only one suffix goes") << QStringLiteral("北京市市") << QString();
-        QTest::newRow("other suffixes stay") << QStringLiteral("北京省") << QString();
-        QTest::newRow("blanks inside stay") << QStringLiteral("北 京") << QString();
-        QTest::newRow("the suffix alone") << QStringLiteral("市") << QString();
-        QTest::newRow("blanks only") << QStringLiteral("  ") << QString();
+            << QStringLiteral(" 西安市") << QStringLiteral("8") << false;
+        QTest::newRow("latin, other case, blanks") << QStringLiteral(" nanshan ") << QStringLiteral("6") << false;
+        QTest::newRow("only one suffix goes") << QStringLiteral("北京市市") << QString() << false;
+        QTest::newRow("other suffixes stay") << QStringLiteral("北京省") << QString() << false;
+        QTest::newRow("blanks inside stay") << QStringLiteral("北 京") << QString() << false;
+        QTest::newRow("the suffix alone") << QStringLiteral("市") << QString() << false;
+        QTest::newRow("blanks only") << QStringLiteral("  ") << QString() << false;
+        // The better name's row first: a later row of a worse name never
+        // takes its place.
+        QTest::newRow("exact, its row first") << QStringLiteral("西安市") << QStringLiteral("8") << true;
+        QTest::newRow("trimmed, its row first") << QStringLiteral(" 西安市") << QStringLiteral("8") << true;
+        QTest::newRow("without 市, the longer name's row first")
+            << QStringLiteral("西安区") << QStringLiteral("7") << true;
     }
     void cityNameFallbacks()
     {
         QFETCH(QString, name);
         QFETCH(QString, code);
-        const QString path = 城市库({
-            {文("西安"), 文("7"), Value()},
-            {文("北京"), 文("1"), Value()},
-            {文("杭州"), 文("2"), Value()},
-            {文("沙市"), 文("3"), Value()},
-            {文("沙"), 文("4"), Value()},
-            {文("朝阳"), 文("5"), Value()},
-            {文("Nanshan"), 文("6"), Value()},
-            {文("西安市"), 文("8"), Value()},
-        });
+        QFETCH(bool, longerFirst);
+        std::vector<jetwriter::Row> rows{
+            {文("西安"), 文("7"), Value()},    {文("北京"), 文("1"), Value()},   {文("杭州"), 文("2"), Value()},
+            {文("沙市"), 文("3"), Value()},    {文("沙"), 文("4"), Value()},     {文("朝阳"), 文("5"), Value()},
+            {文("Nanshan"), 文("6"), Value()}, {文("西安市"), 文("8"), Value()},
+        };
+        if (longerFirst)
+            std::swap(rows.front(), rows.back());
+        const QString path = 城市库(std::move(rows));
         测试::写入(连接数据库::城市代码库路径(), 测试::读取(path));
         const auto r = 城市编码::查询城市编码(name, 来源());
         QCOMPARE(r.类(), code.isEmpty() ? 城市编码::查询结果::类别::无行 : 城市编码::查询结果::类别::编码);
@@ -782,6 +888,7 @@ private slots:
 
     void downloadsOnceThenKeeps()
     {
+        记录的检查程序 checker;
         测试::来源服务器 server;
         QVERIFY2(server.已启动(), qPrintable(server.错误()));
         server.写入设置();
@@ -793,6 +900,7 @@ private slots:
         QVERIFY(获取一言::抽取(3, 来源()).endsWith(QLatin1Char(' ')));
         QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QCOMPARE(server.次数(served), 1); // an existing file is never fetched again
+        QCOMPARE(checker.次数(), 1);      // checked before it took its name, never again
         // no leftovers: the database, the settings and the kept verdict of its check
         QCOMPARE(QDir(平台::数据文件夹()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  (QStringList{".数据库检查", "名言警句.mdb", "设置.ini"}));
@@ -901,10 +1009,12 @@ private slots:
 
     void bundledCopyWithoutFileHost()
     {
+        记录的检查程序 checker;
         const QString path = 获取一言::名言库路径();
         QCOMPARE(数据库准备::准备数据库(path, 数据库准备::名言库, 来源()), QString());
         QCOMPARE(测试::读取(path), 测试::读取(测试::构建文件(QStringLiteral("data/名言警句.mdb"))));
         QVERIFY(获取一言::抽取(9, 来源()).endsWith(QLatin1Char(' ')));
+        QCOMPARE(checker.次数(), 1);
     }
 
     // The saying.

@@ -39,6 +39,10 @@ void 隔离数据目录()
     qputenv("XDG_DATA_HOME", data);
     qputenv("XDG_CONFIG_HOME", home + "/.config");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path()));
+    // A test program finds no checker beside itself (the program looks only
+    // relative to its own file); the build's, unless the run names another.
+    if (qEnvironmentVariableIsEmpty("MORVANE_MDBCHECK"))
+        qputenv("MORVANE_MDBCHECK", MORVANE_TEST_MDBCHECK);
 }
 
 QString 临时主目录()

@@ -17,7 +17,8 @@
 namespace 测试 {
 
 // Points XDG_DATA_HOME and HOME at a fresh temporary folder for the rest of the
-// process. Called by MORVANE_TEST_MAIN before the application exists.
+// process, and MORVANE_MDBCHECK at the build's database checker unless it
+// names one. Called by MORVANE_TEST_MAIN before the application exists.
 void 隔离数据目录();
 
 // The temporary folder that stands in for $HOME.

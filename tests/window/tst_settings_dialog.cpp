@@ -66,6 +66,27 @@ private slots:
         m_server->重置();
     }
 
+    // A line of the file that takes the next one into it is said, without
+    // the key it took in; the key set in the dialog then is one again.
+    void saysALineThatRunsOn()
+    {
+        测试::写入(平台::设置::文件路径(), "[General]\nreport_viewer=/opt/viewer\\\nweather_appkey=0123abcd\n");
+        {
+            设置窗口 d(QStringLiteral("龙岗"));
+            const QLabel *problem = 测试::控件<QLabel>(d, QStringLiteral("设置问题"));
+            QCOMPARE(problem->text(), QStringLiteral("设置.ini 第 2 行以反斜杠结尾，下一行被当作它的一部分"));
+            QVERIFY(!problem->isHidden());
+            QCOMPARE(字段(d, "weather_appkey")->text(), QString()); // taken into the viewer's value
+            QVERIFY(!字段(d, "report_viewer")->text().isEmpty());
+            字段(d, "weather_appkey")->setText(QStringLiteral("fedc3210"));
+            QVERIFY(d.保存());
+        }
+        QCOMPARE(平台::设置::读取().weather_appkey, QStringLiteral("fedc3210"));
+        测试::写入(平台::设置::文件路径(), "[General]\nweather_appkey=0123abcd\n");
+        设置窗口 clean(QStringLiteral("龙岗"));
+        QVERIFY(测试::控件<QLabel>(clean, QStringLiteral("设置问题"))->isHidden());
+    }
+
     void showsWhatTheFileSays()
     {
         测试::写入(平台::设置::文件路径(), "[General]\nnews_host = n.example:8443 \nweather_appkey=0123abcd\n");

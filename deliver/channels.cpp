@@ -134,7 +134,7 @@ QStringList 群::机密() const
             secrets << s;
     };
     add(地址.toString(QUrl::FullyEncoded));
-    add(地址.toString(QUrl::FullyDecoded));
+    add(地址.toString(QUrl::PrettyDecoded));
     add(地址.query(QUrl::FullyEncoded));
     for (const auto &[key, value] : QUrlQuery(地址).queryItems(QUrl::FullyDecoded))
         add(value);

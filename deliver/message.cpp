@@ -107,7 +107,7 @@ QList<QList<消息行>> 分段(const QList<消息行> &行, const std::function<
                 return 容得下({cut});
             });
             line.文字 = title.left(n) + QStringLiteral("…");
-            parts.append({line}); // sent as it is when even that is too big: the chat says so
+            part.append(line); // sent as it is when even that is too big: the chat says so
             continue;
         }
         // A text line too long on its own goes out in pieces.
@@ -118,8 +118,13 @@ QList<QList<消息行>> 分段(const QList<消息行> &行, const std::function<
             });
             if (n == 0)
                 n = rest.at(0).isHighSurrogate() && rest.size() > 1 ? 2 : 1;
-            parts.append({消息行{rest.left(n), {}, 0, line.首行}});
+            消息行 piece{rest.left(n), {}, 0, line.首行};
             rest.remove(0, n);
+            // The last piece begins a message that the next lines may join.
+            if (rest.isEmpty())
+                part.append(piece);
+            else
+                parts.append({piece});
         }
     }
     close();

@@ -393,11 +393,11 @@ public:
     回答 读回答(const 页面获取::应答 &应答) const override
     {
         const QJsonObject answer = 对象(应答);
-        const QString said = answer.contains(QStringLiteral("code"))
-                                 ? HTTP说明(应答, QStringLiteral("code %1 %2")
-                                                      .arg(answer.value(QStringLiteral("code")).toInt())
-                                                      .arg(answer.value(QStringLiteral("message")).toString()))
-                                 : HTTP说明(应答);
+        // {"code": …, "message": …}; a 429 has its message without a code.
+        QString detail = answer.value(QStringLiteral("message")).toString();
+        if (answer.contains(QStringLiteral("code")))
+            detail = QStringLiteral("code %1 ").arg(answer.value(QStringLiteral("code")).toInt()) + detail;
+        const QString said = HTTP说明(应答, detail);
         if (须重试(应答.状态码)) {
             std::optional<double> wait;
             if (answer.contains(QStringLiteral("retry_after")))

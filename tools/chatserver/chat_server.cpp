@@ -236,7 +236,7 @@ QUrl ChatServer::addChat(const QString &name, Kind kind, const QString &secret, 
         chat->token += QStringLiteral(":AAE");
         break;
     case Kind::Webhook:
-        path = QStringLiteral("/hook");
+        path = QStringLiteral("/hook/") + chat->token;
         break;
     }
     {

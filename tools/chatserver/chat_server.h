@@ -69,7 +69,7 @@ public:
     //   Teams     /<name>/workflows/<token>/triggers/manual/paths/invoke
     //   Discord   /<name>/api/webhooks/1234/<token>
     //   Telegram  /<name>/bot<token>/sendMessage
-    //   Webhook   /<name>/hook
+    //   Webhook   /<name>/hook/<token>
     // secret: DingTalk and Feishu check signatures with it; chatId: what
     // Telegram takes as chat_id.
     QUrl addChat(const QString &name, Kind kind, const QString &secret = {}, const QString &chatId = {});

@@ -276,7 +276,7 @@ void 客户端::中止()
         take();
     switch (body.结果()) {
     case 正文接收::情况::正常: {
-        应答 answer{status, body.取出(), {}};
+        应答 answer(status, body.取出());
         for (const auto &[name, value] : reply->rawHeaderPairs())
             answer.头.append({name, value});
         return answer;

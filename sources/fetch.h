@@ -38,6 +38,12 @@ namespace 页面获取 {
 
 struct 应答
 {
+    应答() = default;
+    应答(int 状态码, QByteArray 正文, QList<std::pair<QByteArray, QByteArray>> 头 = {})
+        : 状态码(状态码), 正文(std::move(正文)), 头(std::move(头))
+    {
+    }
+
     int 状态码 = 0;  // the HTTP status, e.g. 200 or 404
     QByteArray 正文; // the whole body, whatever the status
     // The answer's headers as they came, in order (Retry-After,

@@ -101,6 +101,15 @@ Failure 失败(const 请求 &请求, const QString &why)
 
 } // namespace
 
+QByteArray 应答::头值(QByteArrayView 名称) const
+{
+    for (const auto &[name, value] : 头) {
+        if (name.compare(名称, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
 客户端::客户端() = default;
 
 客户端::~客户端()
@@ -185,6 +194,15 @@ void 客户端::中止()
     }
     // Said by us, so Qt hands over the body as sent and 正文接收 decodes it.
     request.setRawHeader("Accept-Encoding", "gzip, deflate");
+    const bool get = 请求.方法 == "GET";
+    if (!get) {
+        // A body is never sent on to where a redirect points.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        if (!请求.内容类型.isEmpty())
+            request.setHeader(QNetworkRequest::ContentTypeHeader, 请求.内容类型);
+    }
+    for (const auto &[name, value] : 请求.附加头)
+        request.setRawHeader(name, value);
 
     const 等待期间 waiting(m_等待);
 
@@ -194,7 +212,8 @@ void 客户端::中止()
     正文接收 body(请求.上限);
     QEventLoop loop;
     bool tlsRejected = false;
-    std::unique_ptr<QNetworkReply, 稍后删除> reply(m_manager.get(request));
+    std::unique_ptr<QNetworkReply, 稍后删除> reply(get ? m_manager.get(request)
+                                                       : m_manager.sendCustomRequest(request, 请求.方法, 请求.正文));
     const QPointer<QNetworkReply> outer = std::exchange(m_当前, reply.get());
     const auto end = [&](const QString &why) {
         if (!ended)
@@ -234,8 +253,9 @@ void 客户端::中止()
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { end(QStringLiteral("连接超时")); });
-    if (m_选项.超时秒数 > 0)
-        deadline.start(int(std::min<qint64>(qint64(m_选项.超时秒数) * 1000, INT_MAX)));
+    const qint64 limit = 请求.限时毫秒 > 0 ? 请求.限时毫秒 : qint64(m_选项.超时秒数) * 1000;
+    if (limit > 0)
+        deadline.start(int(std::min<qint64>(limit, INT_MAX)));
     // Every event is served, also what Qt counts as user input: a close of
     // the window is one. Keeping clicks and keys out is the owner's part
     // (the window does it through the waiting hook).
@@ -255,8 +275,12 @@ void 客户端::中止()
     if (!ended)
         take();
     switch (body.结果()) {
-    case 正文接收::情况::正常:
-        return {status, body.取出()};
+    case 正文接收::情况::正常: {
+        应答 answer(status, body.取出());
+        for (const auto &[name, value] : reply->rawHeaderPairs())
+            answer.头.append({name, value});
+        return answer;
+    }
     case 正文接收::情况::过大:
         throw failure(QStringLiteral("回答过大"));
     case 正文接收::情况::损坏:

@@ -1,7 +1,8 @@
 #pragma once
 
-// The blocking HTTPS GET that every online source uses: the news page, the
-// weather answer, the database files.
+// The blocking HTTPS request that every online source uses: a GET for the
+// news page, the weather answer, the database files; a POST for the chats
+// the report is posted to.
 //
 //     页面获取::客户端 网络;                     // owned by the program
 //     网络.设定({设定.timeout_s, 设定.ca_file});   // once per action
@@ -25,6 +26,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <utility>
+
 #include <functional>
 #include <memory>
 
@@ -35,8 +38,21 @@ namespace 页面获取 {
 
 struct 应答
 {
+    应答() = default;
+    应答(int 状态码, QByteArray 正文, QList<std::pair<QByteArray, QByteArray>> 头 = {})
+        : 状态码(状态码), 正文(std::move(正文)), 头(std::move(头))
+    {
+    }
+
     int 状态码 = 0;  // the HTTP status, e.g. 200 or 404
     QByteArray 正文; // the whole body, whatever the status
+    // The answer's headers as they came, in order (Retry-After,
+    // Content-Type, ...).
+    QList<std::pair<QByteArray, QByteArray>> 头;
+
+    // The value of the first header of that name (any case); empty when
+    // there is none.
+    QByteArray 头值(QByteArrayView 名称) const;
 };
 
 struct 请求
@@ -47,6 +63,17 @@ struct 请求
     QUrl 地址;
     QString 事项; // what is asked for, for messages: "新闻请求", "天气请求", ...
     qint64 上限;  // the most body bytes accepted, counted after decompression
+
+    // Anything but GET sends 正文 with 内容类型, and a redirect of it is
+    // not followed: its 3xx is the answer.
+    QByteArray 方法 = QByteArrayLiteral("GET");
+    QByteArray 正文;
+    QByteArray 内容类型;
+    QList<std::pair<QByteArray, QByteArray>> 附加头;
+    // The limit of this request alone, in milliseconds, instead of the
+    // client's; 0: the client's. For a caller that shares one limit among
+    // several requests.
+    qint64 限时毫秒 = 0;
 };
 
 struct 选项
@@ -57,12 +84,13 @@ struct 选项
     QString ca_file; // extra trusted CA certificates (PEM); empty: none
 };
 
-// One GET. An HTTP answer of any status is returned with its body. No
-// connection, an unknown host, a certificate that does not check out, the
-// time limit, a body cut short or not decompressing to its end, a body over
-// the cap, or a client told to stop is a failure (morvane::Failure) whose
-// message is 事项 + "失败：" + a few words, e.g. "新闻请求失败：连接超时",
-// "…：回答过大", "…：连接中断", "…：已取消". Nothing of a failed request is
+// One request. An HTTP answer of any status is returned with its body and
+// headers (a 3xx of a POST too). No connection, an unknown host, a
+// certificate that does not check out, the time limit, a body cut short or
+// not decompressing to its end, a body over the cap, or a client told to
+// stop is a failure (morvane::Failure) whose message is 事项 + "失败：" + a
+// few words, e.g. "新闻请求失败：连接超时", "…：回答过大", "…：连接中断",
+// "…：已取消". Nothing of a failed request is
 // kept. The message never holds the URL, so a key in its query stays private.
 using 获取函数 = std::function<应答(const 请求 &)>;
 

@@ -1,3 +1,4 @@
+#include "chat_server.h"
 #include "platform/failure.h"
 #include "source_server.h"
 #include "sources/ahead.h"
@@ -37,6 +38,9 @@ const QByteArray 大文件 = [] {
     }
     return bytes;
 }();
+
+// A body our chat server takes as a webhook's.
+const QByteArray 早报正文 = R"({"date":"2026-12-13","title":"t","text":"早报","markdown":"m","html":"h","stale":[]})";
 
 // The message of the failure a call ends with, if it fails.
 std::optional<QString> 失败消息(const std::function<void()> &call)
@@ -81,6 +85,10 @@ private slots:
     void aheadOfAnotherRequestIsNotTaken_data();
     void aheadOfAnotherRequestIsNotTaken();
     void stopEndsTheWaitForAhead();
+    void answerHeaders();
+    void posts_data();
+    void posts();
+    void postTimeLimitOfItsOwn();
 
 private:
     页面获取::应答 get(const QString &pathAndQuery, const 页面获取::选项 &options, const 页面获取::等待钩子 &hook = {},
@@ -475,6 +483,93 @@ void FetchTest::stopEndsTheWaitForAhead()
              }),
              std::optional(QStringLiteral("测试请求失败：已取消")));
     QCOMPARE(m_server->次数(path), 0);
+}
+
+void FetchTest::answerHeaders()
+{
+    const auto answer = get(QStringLiteral("/page.html"), trusting());
+    QCOMPARE(answer.头值("content-type"), QByteArray("text/html; charset=utf-8"));
+    QCOMPARE(answer.头值("Content-Length"), QByteArray::number(页.size()));
+    QVERIFY(answer.头值("X-Nothing").isEmpty());
+}
+
+// A POST to our chat server: the body goes as given, the answer comes back
+// whole with its headers, whatever its status; a redirect is the answer.
+void FetchTest::posts_data()
+{
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("header"); // name: value that must be among the answer's headers
+
+    QTest::newRow("taken") << "" << 200 << QByteArray("{}")
+                           << QByteArray("Content-Type: application/json; charset=utf-8");
+    QTest::newRow("429 with Retry-After") << "429" << 429 << QByteArray("slow down") << QByteArray("Retry-After: 7");
+    QTest::newRow("202 without a body") << "202" << 202 << QByteArray() << QByteArray();
+    QTest::newRow("503 still gives its body") << "503" << 503 << QByteArray("upstream unavailable") << QByteArray();
+    QTest::newRow("redirect is not followed")
+        << "307" << 307 << QByteArray() << QByteArray("Location: /hook-target-moved/elsewhere");
+}
+
+void FetchTest::posts()
+{
+    QFETCH(QString, plan);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, header);
+
+    ChatServerThread chats(QFileInfo(服务器::CA文件()).path());
+    QVERIFY2(chats.started(), qPrintable(chats.error()));
+    const QUrl url = chats.server().addChat(QStringLiteral("hook-target"), ChatServer::Kind::Webhook);
+    if (plan == u"429")
+        chats.server().answerNext(QStringLiteral("hook-target"), ChatServer::Answer::RateLimited, 1, 7);
+    else if (plan == u"202")
+        chats.server().answerNext(QStringLiteral("hook-target"), ChatServer::Answer::Accepted202);
+    else if (plan == u"503")
+        chats.server().answerNext(QStringLiteral("hook-target"), ChatServer::Answer::ServerError);
+    else if (plan == u"307")
+        chats.server().answerNext(QStringLiteral("hook-target"), ChatServer::Answer::Redirect);
+
+    页面获取::请求 request(url, QStringLiteral("测试请求"), 上限);
+    request.方法 = "POST";
+    request.正文 = 早报正文;
+    request.内容类型 = "application/json; charset=utf-8";
+    request.附加头 = {{"X-Morvane-Test", "1"}};
+    页面获取::客户端 client;
+    client.设定(trusting());
+    const auto answer = client.获取(request);
+    QCOMPARE(answer.状态码, status);
+    QCOMPARE(answer.正文, body);
+    if (!header.isEmpty()) {
+        const qsizetype colon = header.indexOf(": ");
+        QCOMPARE(answer.头值(header.left(colon)), header.mid(colon + 2));
+    }
+    const auto received = chats.server().received(QStringLiteral("hook-target"));
+    QCOMPARE(received.size(), 1); // once, and not on to where a redirect points
+    QCOMPARE(received[0].method, QByteArray("POST"));
+    QCOMPARE(received[0].body, 早报正文);
+    QCOMPARE(received[0].contentType, QByteArray("application/json; charset=utf-8"));
+}
+
+// A request's own limit stands for the client's: the caller that shares a
+// channel's time among retries gives each request what is left.
+void FetchTest::postTimeLimitOfItsOwn()
+{
+    ChatServerThread chats(QFileInfo(服务器::CA文件()).path());
+    QVERIFY2(chats.started(), qPrintable(chats.error()));
+    const QUrl url = chats.server().addChat(QStringLiteral("slow"), ChatServer::Kind::Webhook);
+    chats.server().answerNext(QStringLiteral("slow"), ChatServer::Answer::Stall);
+    页面获取::请求 request(url, QStringLiteral("测试请求"), 上限);
+    request.方法 = "POST";
+    request.正文 = 早报正文;
+    request.内容类型 = "application/json";
+    request.限时毫秒 = 500;
+    页面获取::客户端 client;
+    client.设定(trusting(60));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(失败消息([&] { client.获取(request); }), std::optional(QStringLiteral("测试请求失败：连接超时")));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 MORVANE_TEST_MAIN(FetchTest)

@@ -1,0 +1,68 @@
+#pragma once
+
+// The chats the report is posted to: sections [chat.<name>] of 设置.ini.
+//
+//     [chat.team]
+//     type=wecom
+//     url=https://…/cgi-bin/webhook/send?key=…
+//
+// Keys: type (required), url (required; https, a plain host[:port] as every
+// source's host), secret (dingtalk, feishu: the signing secret), chat_id
+// (telegram), form (text, markdown, card; default: the richest the chat
+// shows with links), enabled (default true). The url and the secret are
+// secrets: no text made here or returned by the posting holds them.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace 发送早报 {
+
+enum class 群类型 { wecom, dingtalk, feishu, slack, teams, discord, telegram, webhook };
+
+// How a message is written: plain text, the chat's markup with links, or a
+// card.
+enum class 形式 { 文本, markdown, 卡片 };
+
+struct 群
+{
+    QString 名称; // as in the section, without "chat."
+    群类型 类型 = 群类型::webhook;
+    QUrl 地址;
+    QString 密钥; // empty: the chat does not check a signature
+    QString chat_id;
+    形式 式 = 形式::markdown;
+    bool 启用 = true;
+
+    // The texts that must never be shown: the URL whole, each value of its
+    // query, its path segments that hold a token (telegram), the secret.
+    QStringList 机密() const;
+};
+
+struct 无效群
+{
+    QString 名称;
+    QString 原因; // a few words; never the URL or the secret
+};
+
+struct 群列表
+{
+    QList<群> 有效;
+    QList<无效群> 无效;
+};
+
+// The [chat.*] sections of an INI file (default: 设置.ini), in the order of
+// their names. A section that is no valid channel is listed by name with
+// why, and is not used.
+群列表 读取群(const QString &文件);
+群列表 读取群();
+
+QString 类型名(群类型 类型);
+QString 形式名(形式 式);
+
+// The text with every secret of the channel (also percent-encoded) put
+// out of sight as "***".
+QString 抹去机密(QString 文字, const 群 &群);
+
+} // namespace 发送早报

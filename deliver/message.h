@@ -1,0 +1,65 @@
+#pragma once
+
+// The message posted to a chat, made from the report: its lines as the
+// report writes them (the first one says when data are old), the
+// headlines with their links as the linked report keeps them; and the rule
+// that parts a message too big for a chat.
+
+#include "deliver/channels.h"
+#include "report/compose.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace 发送早报 {
+
+// A source whose data are not from this morning.
+struct 陈旧来源
+{
+    QString 名称;   // "新闻", "天气", "每日一言"
+    QDateTime 截至; // when its data were fetched; invalid: it has none
+};
+
+// What is posted: the report's content, the sources that are not fresh,
+// and the time of the posting (the age of old data and the journal's day
+// are counted from it).
+struct 待发早报
+{
+    生成早报::早报内容 内容;
+    QList<陈旧来源> 陈旧;
+    QDateTime 时间;
+};
+
+// One line of a message: text, or a headline (编号 > 0) with its link as
+// the report writes it (empty: none).
+struct 消息行
+{
+    QString 文字;
+    QString 链接;
+    int 编号 = 0;
+    bool 首行 = false; // the report's first line, which chats with a title show as it
+
+    bool operator==(const 消息行 &) const = default;
+};
+
+// "（旧数据：天气 26 小时前，新闻 无）" for the first line; empty when all
+// data are fresh.
+QString 陈旧说明(const QList<陈旧来源> &陈旧, const QDateTime &现在);
+
+// The report's first line with the note on old data.
+QString 首行(const 待发早报 &早报);
+
+// The lines of the message in that form: 文本 the plain report's lines
+// (headlines without links), markdown and 卡片 the linked report's.
+QList<消息行> 消息行列表(const 待发早报 &早报, 形式 式);
+
+// Parts the lines into messages in order, each as many whole lines as
+// 容得下 accepts. A line that does not fit alone is cut: a text line at a
+// character (never inside a surrogate pair), a headline by shortening its
+// title with "…" (its link stays whole).
+QList<QList<消息行>> 分段(const QList<消息行> &行, const std::function<bool(const QList<消息行> &)> &容得下);
+
+} // namespace 发送早报

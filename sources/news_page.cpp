@@ -3,7 +3,11 @@
 #include "cut.h"
 #include "decode.h"
 #include "host.h"
+#include "json_page.h"
 #include "platform/failure.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -20,6 +24,55 @@ constexpr qsizetype 链接跳过 = 7; // "url":"  to the link's first character
 constexpr auto 链接终点 = u"html";
 constexpr qsizetype 链接回退 = -4; // html belongs to the link
 constexpr QChar 值终点 = u'"';     // closes the url's value
+
+// A record's own link: its url when that is an absolute web address. Kept as
+// written; a relative one, or one Qt would have to mend, leads nowhere we
+// can vouch for.
+QString 记录链接(const QJsonValue &url)
+{
+    if (!url.isString())
+        return {};
+    const QString text = url.toString();
+    const QUrl parsed(text, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return {};
+    const QString scheme = parsed.scheme();
+    return scheme == u"https" || scheme == u"http" ? text : QString();
+}
+
+新闻结果 按结构读取(const QJsonDocument &文档)
+{
+    新闻结果 r;
+    r.按结构 = true;
+    QJsonArray list;
+    if (文档.isArray()) {
+        list = 文档.array();
+    } else {
+        const QJsonObject top = 文档.object();
+        if (top.size() == 1)
+            list = top.begin().value().toArray();
+    }
+    for (const QJsonValue &entry : std::as_const(list)) {
+        if (r.条目.size() == 条数)
+            break;
+        const QJsonObject record = entry.toObject();
+        const QJsonValue title = record.value(u"title");
+        if (title.isString())
+            r.条目.append({title.toString(), 记录链接(record.value(u"url"))});
+    }
+    return r;
+}
+
+新闻结果 按扫描读取(QStringView 页面)
+{
+    const 标题结果 titles = 标题扫描(页面);
+    const QStringList links = 链接扫描(页面).链接;
+    新闻结果 r;
+    r.完整 = titles.完整;
+    for (qsizetype i = 0; i < titles.标题.size(); ++i)
+        r.条目.append({titles.标题[i], links.value(i)});
+    return r;
+}
 } // namespace
 
 QUrl 新闻地址(const QString &主机)
@@ -76,14 +129,33 @@ QUrl 新闻地址(const QString &主机)
     return r;
 }
 
+新闻结果 读取新闻(QStringView 页面)
+{
+    if (const auto doc = 结构读取::回调文档(页面))
+        return 按结构读取(*doc);
+    return 按扫描读取(页面);
+}
+
 QString 扫描所需文本(QByteArray &&正文, qsizetype 首段)
 {
     QByteArray body = std::move(正文);
+    // Only all of a page says it is well-formed. The text of valid UTF-8 is
+    // those bytes again; of other bytes, it is what the decoder makes of them.
+    if (body.isValidUtf8()) {
+        if (结构读取::回调文档(body))
+            return 格式转换::字节转字符串(std::move(body));
+    } else if (QString whole = 格式转换::字节转字符串(body); 结构读取::回调文档(whole)) {
+        return whole;
+    }
     {
         格式转换::前缀解码 start(body);
         for (qsizetype want = std::max<qsizetype>(首段, 1); want <= body.size() / 4; want *= 2) {
             const QString &text = start.解码到(want);
-            if (start.到底() || (!标题扫描(text).读到末尾 && !链接扫描(text).读到末尾))
+            if (start.到底())
+                return start.取出文本();
+            // A start that closes as a page of its own would be read by its
+            // structure, the whole page by the scans.
+            if (!标题扫描(text).读到末尾 && !链接扫描(text).读到末尾 && !结构读取::回调文档(text))
                 return start.取出文本();
         }
     }

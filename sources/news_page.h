@@ -1,12 +1,14 @@
 #pragma once
 
-// The news channel's article list and the two scans that read it: the ten
-// headlines and the ten article links, in page order.
+// The news channel's article list: read by its structure when it is
+// well-formed JSON, else by the two scans, the ten headlines and the ten
+// article links, in page order.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QList>
 #include <QUrl>
 
 namespace 新闻页 {
@@ -47,9 +49,42 @@ struct 链接结果
 // starts at the value's start either way.
 链接结果 链接扫描(QStringView 页面);
 
-// The start of a page's text on which both scans give what they give on the
-// whole text: the body decoded from its start, 首段 bytes and then twice as
-// many each time, until neither scan reads to the end of the text so far.
+// One headline and the link of its own record (empty when that has none).
+struct 新闻条目
+{
+    QString 标题;
+    QString 链接;
+    bool operator==(const 新闻条目 &) const = default;
+};
+
+struct 新闻结果
+{
+    QList<新闻条目> 条目; // the first up to ten headlines, in page order
+    bool 按结构 = false;  // read by the page's JSON structure; else by the scans
+    bool 完整 = true;     // by the scans: as 标题结果::完整; always by the structure
+};
+
+// The page's headlines, each with its own record's link.
+//
+// A page that is well-formed JSON, or JSON in a callback (结构读取::回调文档),
+// is read by its structure. Its list is the top-level array, or the array
+// that is the value of the top-level object's only key; a page of another
+// shape has no headline. Each object of the list whose "title" is a string
+// gives one headline, escapes decoded, blanks kept; its link is that
+// object's own "url" as written when that is an absolute http or https URL
+// (QUrl, strict), else empty. Values of other keys, nested lists among them,
+// are never headlines.
+//
+// Any other page is read by the scans: headline N from 标题扫描, link N from
+// 链接扫描 (empty when it found fewer), one entry per headline.
+新闻结果 读取新闻(QStringView 页面);
+
+// The start of a page's text on which 读取新闻 and both scans give what they
+// give on the whole text. A body that is well-formed JSON or JSON in a
+// callback (its text is, when the body is not valid UTF-8) is decoded whole:
+// only all of it says so. Any other body is decoded from its start, 首段
+// bytes and then twice as many each time, until neither scan reads to the
+// end of the text so far and that start is no well-formed page of its own.
 // Once that would be more than a quarter of the body, the whole body is
 // decoded instead (字节转字符串, which gives its bytes back as it goes): the
 // body and a longer start held together would come near what that holds.

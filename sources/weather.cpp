@@ -2,6 +2,7 @@
 
 #include "cut.h"
 #include "host.h"
+#include "json_page.h"
 #include "platform/failure.h"
 
 #include <QJsonArray>
@@ -93,6 +94,65 @@ std::optional<QString> 文字(const QJsonValue &v)
     return {文字(entry.value(u"ivalue")), 文字(entry.value(u"detail"))};
 }
 
+// The indices other than the air-conditioning one, by the name the service
+// gives each.
+constexpr const char16_t *指数名[] = {u"运动指数", u"紫外线指数", u"感冒指数", u"穿衣指数"};
+
+std::optional<QJsonObject> 指数条目(const QJsonArray &index, QStringView 名)
+{
+    for (const QJsonValue &v : index) {
+        const QJsonObject entry = v.toObject();
+        const QJsonValue iname = entry.value(u"iname");
+        if (iname.isString() && iname.toString() == 名)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+指数 读指数(const std::optional<QJsonObject> &entry)
+{
+    if (!entry)
+        return {};
+    return {结构读取::文字(entry->value(u"ivalue")), 结构读取::文字(entry->value(u"detail"))};
+}
+
+应答结果 按结构读取应答(const QJsonObject &answer)
+{
+    应答结果 r;
+    r.按结构 = true;
+    const QJsonValue status = answer.value(u"status");
+    if (!status.isUndefined()) {
+        const std::optional<QString> code = 结构读取::文字(status);
+        if (code != u"0") {
+            r.错误 = 服务错误{code.value_or(QString()), 结构读取::文字(answer.value(u"msg")).value_or(QString())};
+            return r;
+        }
+    }
+    const QJsonObject result = answer.value(u"result").toObject();
+    天气字段 &f = r.字段;
+    const auto value = [&](QStringView key) { return 结构读取::文字(result.value(key)); };
+    f.weather = value(u"weather");
+    f.winddirect = value(u"winddirect");
+    f.windspeed = value(u"windspeed");
+    f.windpower = value(u"windpower");
+    f.temp = value(u"temp");
+    f.temphigh = value(u"temphigh");
+    f.templow = value(u"templow");
+    f.updatetime = value(u"updatetime");
+    const QJsonArray index = result.value(u"index").toArray();
+    std::optional<QJsonObject> conditioning = 指数条目(index, u"空调指数");
+    if (!conditioning && !index.isEmpty())
+        conditioning = index.first().toObject();
+    f.空调指数 = 读指数(conditioning);
+    指数 *const named[] = {&f.运动指数, &f.紫外线指数, &f.感冒指数, &f.穿衣指数};
+    for (size_t i = 0; i < std::size(named); ++i)
+        *named[i] = 读指数(指数条目(index, 指数名[i]));
+    for (int i = 0; i < 项数; ++i)
+        if (!按序字段(f, i))
+            r.缺少 << 字段名(i);
+    return r;
+}
+
 } // namespace
 
 QUrl 服务地址(const QString &主机)
@@ -128,6 +188,44 @@ std::optional<QString> &按序字段(天气字段 &f, int 序号)
 const std::optional<QString> &按序字段(const 天气字段 &f, int 序号)
 {
     return 按序字段(const_cast<天气字段 &>(f), 序号);
+}
+
+QString 字段名(int 序号)
+{
+    if (序号 < 0 || 序号 >= 项数)
+        throw morvane::Failure(QStringLiteral("天气字段序号越界：%1").arg(序号));
+    if (序号 < 7)
+        return QString::fromUtf16(表[序号].名);
+    // After the seven values, a level and a detail per index.
+    const int entry = (序号 - 7) / 2;
+    const QString name = entry == 0 ? QStringLiteral("空调指数") : QString::fromUtf16(指数名[entry - 1]);
+    return name + ((序号 - 7) % 2 == 0 ? QStringLiteral(".ivalue") : QStringLiteral(".detail"));
+}
+
+bool 服务错误::关于城市() const
+{
+    return 状态 == u"201" || 状态 == u"202" || 状态 == u"203";
+}
+
+应答结果 读取应答(QStringView 页面)
+{
+    if (const auto doc = 结构读取::文档(页面))
+        return 按结构读取应答(doc->object());
+    应答结果 r;
+    r.扫描 = 扫描(页面);
+    r.字段 = r.扫描.字段;
+    return r;
+}
+
+QDateTime 解析更新时间(QStringView 文字)
+{
+    const QString text = 文字.toString();
+    for (const char16_t *format : {u"yyyy-MM-dd HH:mm:ss", u"yyyy-MM-dd HH:mm"}) {
+        const QDateTime t = QDateTime::fromString(text, QStringView(format));
+        if (t.isValid())
+            return t;
+    }
+    return {};
 }
 
 std::optional<天气字段> 按结构读取(QStringView 页面)

@@ -2,7 +2,15 @@
 // large pages whose records stand at the very end, beside a baseline measured
 // in the same run: QString::fromUtf8 for the decoding, one plain search
 // through the page for the scans.
+//
+// And what reading by the structure costs the news step on a 1 MB page that
+// is well-formed JSON (the text it keeps is all of the page, then read as
+// JSON), beside the same page with one byte more after the callback, which
+// is no JSON and keeps today's way (a start of the page, the scans); and the
+// weather answer read by its structure beside the seventeen cuts. Runs of
+// ours and of the baseline take turns; the figures are medians.
 
+#include "median.h"
 #include "sources/decode.h"
 #include "sources/news_page.h"
 #include "sources/weather.h"
@@ -41,6 +49,45 @@ QString weatherPage(qsizetype filler)
             QStringLiteral("{\"iname\":\"%1\",\"ivalue\":\"较适宜\",\"detail\":\"建议。\"},").arg(QStringView(name));
     text.chop(1);
     return text + QStringLiteral("],\"aqi\":{}}}");
+}
+
+// A page as the channel writes it, of at least 字节 bytes: its records one
+// after another, the first ten at its start.
+QByteArray 记录页(qsizetype 字节)
+{
+    QByteArray text = "artiList({\"BBM54PGAwangning\":[\n";
+    const QByteArray title = QStringLiteral("条：市图书馆夜间开放延长至晚十点，周末增设亲子阅读专场").toUtf8();
+    for (int i = 1; text.size() < 字节; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += (i > 1 ? ",\n{\"id\":\"D" : "{\"id\":\"D") + n + "NEWS\",\"title\":\"第" + n + title
+                + "\",\"priority\":89,\"url\":\"https://demo.invalid/news/2025/03/d" + n
+                + "news.html\",\"ptime\":\"2025-03-14 07:07:00\",\"commentCount\":57,\"skipType\":\"doc\"}";
+    }
+    return text + "\n]})";
+}
+
+// Medians of 轮数 rounds in which 我们的 and 基准 take turns (each round
+// starting with the other one), in milliseconds.
+std::pair<double, double> 轮流(int 轮数, const std::function<void()> &我们的, const std::function<void()> &基准)
+{
+    std::vector<double> ours;
+    std::vector<double> base;
+    const auto time = [](const std::function<void()> &work) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    for (int round = 0; round < 轮数; ++round) {
+        if (round % 2 == 0) {
+            ours.push_back(time(我们的));
+            base.push_back(time(基准));
+        } else {
+            base.push_back(time(基准));
+            ours.push_back(time(我们的));
+        }
+    }
+    return {中位(std::move(ours)), 中位(std::move(base))};
 }
 
 // Best of a few runs, in milliseconds.
@@ -93,6 +140,40 @@ int main(int argc, char *argv[])
                    QStringLiteral("one search for \"weather\""));
         std::printf("weather answer %9lld chars: seventeen cuts %8.3f ms (one search %8.3f ms)\n",
                     static_cast<long long>(text.size()), scan, base);
+    }
+    {
+        constexpr int rounds = 15;
+        const QByteArray wellFormed = 记录页(qsizetype(1) << 20);
+        const QByteArray notJson = wellFormed + "x";
+        volatile qsizetype sink = 0;
+        const auto read = [&](const QByteArray &page) {
+            const QString text = 新闻页::扫描所需文本(QByteArray(page));
+            const 新闻页::新闻结果 r = 新闻页::读取新闻(text);
+            sink = sink + text.size() + r.条目.size();
+        };
+        const auto [ours, base] = 轮流(
+            rounds, [&] { read(wellFormed); }, [&] { read(notJson); });
+        表格行(QStringLiteral(
+                   "news step's reading of a well-formed 1 MB page (kept text, then by structure), median of "
+                   "%1")
+                   .arg(rounds),
+               ours, base, QStringLiteral("ms"),
+               QStringLiteral("the same page with a byte after the callback: its start, the scans"));
+        std::printf("news page %lld bytes, ten records at its start: well-formed %8.3f ms, not JSON %8.3f ms "
+                    "(medians of %d)\n",
+                    static_cast<long long>(wellFormed.size()), ours, base, rounds);
+    }
+    {
+        constexpr int rounds = 15;
+        const QString text = weatherPage(1024 * 1024);
+        volatile qsizetype sink = 0;
+        const auto [ours, base] = 轮流(
+            rounds, [&] { sink = sink + 天气页::读取应答(text).缺少.size(); },
+            [&] { sink = sink + 天气页::扫描(text).已取项数; });
+        表格行(QStringLiteral("weather answer read by its structure, 1 MB answer, median of %1").arg(rounds), ours,
+               base, QStringLiteral("ms"), QStringLiteral("the seventeen cuts"));
+        std::printf("weather answer %lld chars: by structure %8.3f ms, seventeen cuts %8.3f ms (medians of %d)\n",
+                    static_cast<long long>(text.size()), ours, base, rounds);
     }
     return 0;
 }

@@ -96,11 +96,11 @@ QStringList 早报行(const QString &路径)
     return 平台::代码页::系统().解码(bytes).chopped(2).split(QStringLiteral("\r\n"));
 }
 
-// The first headline of the demo news page, read without our scans.
+// The first headline of the news page the server serves (of the usual
+// shape), read without our scans.
 QString 首条演示标题()
 {
-    const QString page = QString::fromUtf8(测试::读取(
-        测试::源文件(QStringLiteral("data/demo/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html"))));
+    const QString page = QString::fromUtf8(测试::读取(测试::源文件(QString::fromLatin1(测试::常见新闻页))));
     return QRegularExpression(QStringLiteral("\"title\":\"([^\"]*)\"")).match(page).captured(1);
 }
 
@@ -184,7 +184,7 @@ private slots:
     {
         m_viewerLog = 测试::安装假查看器();
 
-        m_server = std::make_unique<服务器>();
+        m_server = std::make_unique<服务器>(测试::常见形状演示目录());
         QVERIFY2(m_server->已启动(), qPrintable(m_server->错误()));
         QVERIFY(!首条演示标题().isEmpty());
     }
@@ -429,8 +429,8 @@ private slots:
     }
 
     // The demo's shapes of the real services: the 杭州 answer has its air
-    // quality before the index, the page mixes articles and videos. Read with
-    // a JSON parser, not our scans.
+    // quality before the index, the news page of the usual shape mixes
+    // articles and videos. Read with a JSON parser, not our scans.
     void reportFromTheRealShapes()
     {
         const QByteArray answer = 演示文件(QStringLiteral("jisuapi/weather/101210101.json"));
@@ -453,7 +453,7 @@ private slots:
             QStringLiteral("穿衣指数: ") + detail(QStringLiteral("穿衣指数")),
         };
 
-        QByteArray page = 演示文件(QStringLiteral("touch/reconstruct/article/list/BBM54PGAwangning/0-10.html"));
+        QByteArray page = 测试::读取(测试::源文件(QString::fromLatin1(测试::常见新闻页)));
         page = page.mid(page.indexOf('(') + 1);
         page.truncate(page.lastIndexOf(')'));
         const QJsonArray records = QJsonDocument::fromJson(page).object()[u"BBM54PGAwangning"].toArray();

@@ -20,10 +20,11 @@ namespace {
 
 const QString 新闻路径 = QStringLiteral("/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html");
 
-// The first ten values of a key in the demo page, read without our scans.
+// The first ten values of a key in the page of the usual shape the server
+// serves, read without our scans.
 QStringList 演示值(const char *key)
 {
-    const QString page = QString::fromUtf8(测试::读取(测试::源文件(QStringLiteral("data/demo") + 新闻路径)));
+    const QString page = QString::fromUtf8(测试::读取(测试::源文件(QString::fromLatin1(测试::常见新闻页))));
     const QRegularExpression re(QStringLiteral("\"%1\":\"([^\"]*)\"").arg(QLatin1String(key)));
     QStringList values;
     for (auto it = re.globalMatch(page); it.hasNext() && values.size() < 10;)
@@ -136,7 +137,7 @@ private:
 
 void NewsTest::initTestCase()
 {
-    m_server = std::make_unique<服务器>();
+    m_server = std::make_unique<服务器>(测试::常见形状演示目录());
     QVERIFY2(m_server->已启动(), qPrintable(m_server->错误()));
     for (const QString &scheme : m_schemes)
         QDesktopServices::setUrlHandler(scheme, this, "recordOpenedUrl");

@@ -78,31 +78,53 @@ QStringList 前(int n, QString (*f)(int))
 }
 
 // Pages as fetched bytes, for the scans on a start of the page. enough: some
-// start of at most a quarter of the page holds both scans' results.
+// start of at most a quarter of the page holds both scans' results. json: 1
+// when the page is well-formed (JSON or in a callback), so the text the news
+// step keeps is all of it; 0 when not; -1 for the seeds, not said.
 void 页面字节表()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("enough");
+    QTest::addColumn<int>("json");
 
-    QTest::newRow("ten records, then ninety more") << 页面(100).toUtf8() << true;
-    QTest::newRow("exactly ten records") << 页面(10).toUtf8() << false;
-    QTest::newRow("three records") << 页面(3).toUtf8() << false;
-    QTest::newRow("no records") << QByteArray("artiList({\"list\":[]})") << false;
-    QTest::newRow("empty page") << QByteArray() << false;
-    QTest::newRow("records cut short at the end") << 页面(12).toUtf8().chopped(150) << false;
-    QTest::newRow("articles and videos, then more records") << (混合页面() + 页面(200)).toUtf8() << true;
+    QTest::newRow("ten records, then ninety more") << 页面(100).toUtf8() << true << 1;
+    QTest::newRow("exactly ten records") << 页面(10).toUtf8() << false << 1;
+    QTest::newRow("three records") << 页面(3).toUtf8() << false << 1;
+    QTest::newRow("no records") << QByteArray("artiList({\"list\":[]})") << false << 1;
+    QTest::newRow("empty page") << QByteArray() << false << 0;
+    QTest::newRow("records cut short at the end") << 页面(12).toUtf8().chopped(150) << false << 0;
+    QTest::newRow("articles and videos, then more records") << (混合页面() + 页面(200)).toUtf8() << true << 0;
     QTest::newRow("headline ending before its start, then more records")
         << (记录(标题(1), 链接(1)) + QStringLiteral("{\"title\":\"priority\":1,\"url\":\"x\"}") + 页面(100)).toUtf8()
-        << true;
+        << true << 0;
     QTest::newRow("title without priority after it: all the page is read")
-        << (页面(3) + QStringLiteral("{\"title\":\"丙\",\"url\":\"u.html\"}") + QString(3000, u'空')).toUtf8() << false;
+        << (页面(3) + QStringLiteral("{\"title\":\"丙\",\"url\":\"u.html\"}") + QString(3000, u'空')).toUtf8() << false
+        << 0;
     QTest::newRow("urls without html until far on")
         << (记录(标题(1), QStringLiteral("https://n.example/a/1.php")) + QString(5000, u' ') + 页面(300)).toUtf8()
-        << true;
+        << true << 0;
     QTest::newRow("value never closed, html far on") << (QStringLiteral("{\"url\":\"https://n.example/a?")
                                                          + QString(3000, u'长') + QStringLiteral(".html") + 页面(600))
                                                             .toUtf8()
-                                                     << true;
+                                                     << true << 0;
+    // Well-formed, with its records at the start: read whole all the same.
+    QTest::newRow("well-formed page of 1.5 MB, ten records at its start")
+        << (QStringLiteral("cb(") + 页面(10, QStringLiteral("{\"list\":[")).chopped(3) + QStringLiteral(",{\"pad\":\"")
+            + QString(3 << 19, u'x') + QStringLiteral("\"}]})"))
+               .toUtf8()
+        << true << 1;
+    // A start of 4096 bytes that is a well-formed array of its own, its first
+    // record without a url and long, so that no shorter start holds ten
+    // records; the page goes on, so it is no JSON and is read by the scans,
+    // whose links run one on from the structure's.
+    QString array = QStringLiteral("[{\"title\":\"直播\",\"priority\":1,\"pad\":\"\"},");
+    for (int i = 1; i <= 11; ++i)
+        array += 记录(标题(i), 链接(i)) + QLatin1Char(',');
+    array.back() = u']';
+    QByteArray closing = array.toUtf8();
+    closing.insert(closing.indexOf("\"\"}") + 1, QByteArray(4096 - closing.size(), 'p'));
+    QTest::newRow("a start that is well-formed, the page goes on")
+        << closing + QByteArray(",") + 页面(300).toUtf8() << true << 0;
     // Broken sequences right before the markers' ASCII bytes, a byte-order
     // mark and characters above U+FFFF: a start cut anywhere must decode to
     // the start of the whole text.
@@ -111,7 +133,13 @@ void 页面字节表()
         broken += "{\"title\":\"\xE6\x96"
                   "x\xF0\x9F\x98\x80\xC3"
                   "\",\"priority\":1,\"url\":\"h\xFF\xF0\x9F.html\"}\xE6";
-    QTest::newRow("broken UTF-8 around every marker") << broken << true;
+    QTest::newRow("broken UTF-8 around every marker") << broken << true << 0;
+    // Broken bytes inside the strings of a well-formed page: its text is
+    // well-formed, its bytes are not.
+    QByteArray brokenJson = 页面(100).toUtf8();
+    for (qsizetype at = brokenJson.indexOf("第"); at >= 0; at = brokenJson.indexOf("第", at + 2))
+        brokenJson[at + 1] = 'x';
+    QTest::newRow("broken UTF-8 inside the strings of a well-formed page") << brokenJson << true << 1;
 
     // The committed fuzz seeds and the demo page.
     QDirIterator corpus(测试::源文件(QStringLiteral("tests/fuzz/corpus")), {QStringLiteral("*")}, QDir::Files,
@@ -130,7 +158,7 @@ void 页面字节表()
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray seed = f.readAll();
         if (!seen.contains(seed))
-            QTest::addRow("seed %s", qPrintable(path.section(u'/', -2))) << seed << false;
+            QTest::addRow("seed %s", qPrintable(path.section(u'/', -2))) << seed << false << -1;
         seen.insert(seed);
     }
 
@@ -138,11 +166,46 @@ void 页面字节表()
     QByteArray big = 页面(1).toUtf8();
     while (big.size() < (3 << 19))
         big += ("," + 记录(标题(2), 链接(2))).toUtf8();
-    QTest::newRow("1.5 MB of records") << big << true;
-    QTest::newRow("nine records after 1.5 MB of blanks") << QByteArray(3 << 19, ' ') + 页面(9).toUtf8() << false;
+    QTest::newRow("1.5 MB of records") << big << true << 0;
+    QTest::newRow("nine records after 1.5 MB of blanks") << QByteArray(3 << 19, ' ') + 页面(9).toUtf8() << false << 1;
+}
+
+// A list of records in a callback, as the channel writes it.
+QString 回调页(const QStringList &记录们)
+{
+    return QStringLiteral("artiList({\"BBM54PGAwangning\":[") + 记录们.join(QLatin1Char(',')) + QStringLiteral("]})");
+}
+
+QString 演示页路径()
+{
+    return 测试::源文件(QStringLiteral("data/demo/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html"));
+}
+
+// The headlines and links of a result, for comparing with a table's columns.
+QStringList 标题们(const 新闻页::新闻结果 &r)
+{
+    QStringList out;
+    for (const auto &e : r.条目)
+        out << e.标题;
+    return out;
+}
+QStringList 链接们(const 新闻页::新闻结果 &r)
+{
+    QStringList out;
+    for (const auto &e : r.条目)
+        out << e.链接;
+    return out;
 }
 
 } // namespace
+
+namespace 新闻页 {
+// How QCOMPARE shows an entry.
+char *toString(const 新闻条目 &e)
+{
+    return QTest::toString(QStringLiteral("%1 <%2>").arg(e.标题, e.链接));
+}
+} // namespace 新闻页
 
 class ScanTest : public QObject
 {
@@ -161,6 +224,9 @@ private slots:
     void links();
     void startOfPage_data();
     void startOfPage();
+    void readNews_data();
+    void readNews();
+    void demoPage();
 
     void newsUrl_data();
     void newsUrl();
@@ -363,9 +429,13 @@ void ScanTest::startOfPage()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, enough);
+    QFETCH(int, json);
     const QString whole = 格式转换::字节转字符串(bytes);
     const auto titles = 新闻页::标题扫描(whole);
     const auto links = 新闻页::链接扫描(whole);
+    const auto news = 新闻页::读取新闻(whole);
+    if (json >= 0)
+        QCOMPARE(news.按结构, json == 1);
     // QCOMPARE returns from the lambda; the caller looks for a failure.
     bool sure = false;
     const auto check = [&](const QString &text, bool always) {
@@ -402,9 +472,171 @@ void ScanTest::startOfPage()
         check(text, true);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("first piece %1").arg(first)));
-        if (enough && first * 4 <= bytes.size())
+        const auto read = 新闻页::读取新闻(text);
+        QCOMPARE(read.条目, news.条目);
+        QCOMPARE(read.按结构, news.按结构);
+        QCOMPARE(read.完整, news.完整);
+        if (news.按结构)
+            QCOMPARE(text.size(), whole.size());
+        else if (enough && first * 4 <= bytes.size())
             QVERIFY2(text.size() < whole.size(), qPrintable(QStringLiteral("first piece %1").arg(first)));
     }
+}
+
+void ScanTest::readNews_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<bool>("byStructure");
+    QTest::addColumn<bool>("complete");
+
+    const auto 条 = [](const QString &json) { return json; };
+    const QString c = 链接(3);
+
+    // The usual shapes give what the scans give.
+    QTest::newRow("ten records") << 页面(10) << 前(10, 标题) << 前(10, 链接) << true << true;
+    QTest::newRow("eleventh record ignored") << 页面(12) << 前(10, 标题) << 前(10, 链接) << true << true;
+    QTest::newRow("articles and videos: videos have no link")
+        << 混合页面() << 前(10, 标题) << 前(10, 混合链接) << true << true;
+    QTest::newRow("no records") << QStringLiteral("artiList({\"list\":[]})") << QStringList() << QStringList() << true
+                                << true;
+
+    // A record holding a nested list of titles: one headline, no link of its own.
+    QTest::newRow("nested list of titles is no headline")
+        << 回调页({条(QStringLiteral("{\"title\":\"甲\",\"priority\":250,\"ads\":[{\"title\":\"乙\",\"url\":"
+                                     "\"https://ad.example/b.html\"},{\"title\":\"丙\",\"url\":\"https://ad.example/"
+                                     "c.html\"}]}")),
+                   记录(QStringLiteral("丁"), c)})
+        << QStringList{QStringLiteral("甲"), QStringLiteral("丁")} << QStringList{QString(), c} << true << true;
+    QTest::newRow("nested object with a title is no headline")
+        << 回调页({QStringLiteral("{\"title\":\"甲\",\"url\":\"") + 链接(1)
+                       + QStringLiteral("\",\"video\":{\"title\":\"乙\",\"url\":\"https://v.example/b.html\"}}"),
+                   记录(QStringLiteral("丁"), c)})
+        << QStringList{QStringLiteral("甲"), QStringLiteral("丁")} << QStringList{链接(1), c} << true << true;
+    // Records without a url (a live show, a photo set) keep no link, and take
+    // no other record's.
+    QTest::newRow("records without url have no link")
+        << 回调页({QStringLiteral("{\"title\":\"直播\",\"priority\":202,\"skipType\":\"live\"}"),
+                   QStringLiteral("{\"title\":\"图集\",\"priority\":150,\"photosetID\":\"P1\"}"),
+                   记录(QStringLiteral("正文"), c)})
+        << QStringList{QStringLiteral("直播"), QStringLiteral("图集"), QStringLiteral("正文")}
+        << QStringList{QString(), QString(), c} << true << true;
+    // Escapes stand for what they mean.
+    QTest::newRow("escaped quotes decoded")
+        << 回调页({记录(QStringLiteral(R"(\"双11\"跟踪)"), c)}) << QStringList{QStringLiteral("\"双11\"跟踪")}
+        << QStringList{c} << true << true;
+    QTest::newRow("unicode escapes decoded") << 回调页({记录(QStringLiteral(R"(\u201c新\u201d\ud83d\ude00)"), c)})
+                                             << QStringList{QStringLiteral("“新”😀")} << QStringList{c} << true << true;
+    QTest::newRow("escaped slashes in a link decoded")
+        << 回调页({记录(标题(1), QStringLiteral(R"(https:\/\/n.example\/a\/1.html)"))}) << QStringList{标题(1)}
+        << QStringList{链接(1)} << true << true;
+    QTest::newRow("blanks and empty titles kept")
+        << 回调页({记录(QStringLiteral("  标题 "), 链接(1)), 记录(QString(), 链接(2))})
+        << QStringList{QStringLiteral("  标题 "), QString()} << 前(2, 链接) << true << true;
+    QTest::newRow("title containing priority kept whole")
+        << 回调页({记录(QStringLiteral("新版本上线priority调整"), 链接(1))})
+        << QStringList{QStringLiteral("新版本上线priority调整")} << 前(1, 链接) << true << true;
+    // What is not a headline of the list.
+    QTest::newRow("title not a string: no headline") << 回调页(
+        {QStringLiteral("{\"title\":5,\"url\":\"https://n.example/x.html\"}"), QStringLiteral("{\"title\":null}"),
+         QStringLiteral("\"a string\""), QStringLiteral("[{\"title\":\"内\"}]"), 记录(标题(1), 链接(1))})
+                                                     << 前(1, 标题) << 前(1, 链接) << true << true;
+    QTest::newRow("urls that lead nowhere give no link") << 回调页(
+        {记录(标题(1), QStringLiteral("/a/1.html")), 记录(标题(2), QStringLiteral("javascript:void(0)")),
+         记录(标题(3), QStringLiteral("ftp://n.example/3.html")), 记录(标题(4), QStringLiteral("https://")),
+         记录(标题(5), QStringLiteral("https://n.example/a b.html")),
+         QStringLiteral("{\"title\":\"%1\",\"url\":6}").arg(标题(6)), 记录(标题(7), QStringLiteral("n.example/7.html")),
+         记录(标题(8), QStringLiteral(" https://n.example/8.html"))})
+                                                         << 前(8, 标题) << QStringList(8, QString()) << true << true;
+    QTest::newRow("http and upper-case schemes kept as written")
+        << 回调页({记录(标题(1), QStringLiteral("http://n.example/a/1")),
+                   记录(标题(2), QStringLiteral("HTTPS://N.example/a/2.shtml?x=1#top"))})
+        << 前(2, 标题)
+        << QStringList{QStringLiteral("http://n.example/a/1"), QStringLiteral("HTTPS://N.example/a/2.shtml?x=1#top")}
+        << true << true;
+    // The forms of a well-formed page.
+    QTest::newRow("top-level array") << QStringLiteral("[") + 记录(标题(1), 链接(1)) + QStringLiteral("]")
+                                     << 前(1, 标题) << 前(1, 链接) << true << true;
+    QTest::newRow("plain object, blanks around")
+        << QStringLiteral(" \r\n{\"list\" : [ ") + 记录(标题(1), 链接(1)) + QStringLiteral(" ]}\n\t") << 前(1, 标题)
+        << 前(1, 链接) << true << true;
+    QTest::newRow("callback with blanks and a semicolon")
+        << QStringLiteral("\n jQuery1_2.$cb ( {\"l\":[") + 记录(标题(1), 链接(1)) + QStringLiteral("]} ) ;\r\n")
+        << 前(1, 标题) << 前(1, 链接) << true << true;
+    QTest::newRow("byte-order mark before the callback")
+        << QStringLiteral("\uFEFFartiList({\"l\":[") + 记录(标题(1), 链接(1)) + QStringLiteral("]})") << 前(1, 标题)
+        << 前(1, 链接) << true << true;
+    QTest::newRow("two top-level keys: no list")
+        << QStringLiteral("{\"a\":[") + 记录(标题(1), 链接(1)) + QStringLiteral("],\"b\":1}") << QStringList()
+        << QStringList() << true << true;
+    QTest::newRow("only key not a list") << QStringLiteral("cb({\"a\":") + 记录(标题(1), 链接(1)) + QStringLiteral("})")
+                                         << QStringList() << QStringList() << true << true;
+
+    // Anything else is read by the scans, as before.
+    QTest::newRow("callback not closed: the scans")
+        << QStringLiteral("artiList({\"list\":[") + 记录(标题(1), 链接(1)) + QLatin1Char(',') + 记录(标题(2), 链接(2))
+        << 前(2, 标题) << 前(2, 链接) << false << true;
+    QTest::newRow("text after the callback: the scans")
+        << 页面(2) + QStringLiteral("x") << 前(2, 标题) << 前(2, 链接) << false << true;
+    QTest::newRow("name starting with a digit: the scans")
+        << QStringLiteral("1cb({\"list\":[") + 记录(QStringLiteral(R"(\"甲\")"), 链接(1)) + QStringLiteral("]})")
+        << QStringList{QStringLiteral(R"(\"甲\")")} << 前(1, 链接) << false << true;
+    QTest::newRow("record without url: the scans shift links")
+        << QStringLiteral("{\"title\":\"直播\",\"priority\":1}") + 记录(标题(2), 链接(2))
+        << QStringList{QStringLiteral("直播"), 标题(2)} << QStringList{链接(2)}.mid(0, 1) + QStringList{QString()}
+        << false << true;
+    QTest::newRow("title without priority: the scans stop")
+        << 记录(标题(1), 链接(1)) + 记录(标题(2), 链接(2)) + QStringLiteral("{\"title\":\"丙\",\"url\":\"u.html\"}")
+        << 前(2, 标题) << 前(2, 链接) << false << false;
+    QTest::newRow("an error page") << QStringLiteral("<html><body>502 Bad Gateway</body></html>") << QStringList()
+                                   << QStringList() << false << true;
+    QTest::newRow("empty page") << QString() << QStringList() << QStringList() << false << true;
+}
+
+void ScanTest::readNews()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, links);
+    QFETCH(bool, byStructure);
+    QFETCH(bool, complete);
+
+    const 新闻页::新闻结果 r = 新闻页::读取新闻(page);
+    QCOMPARE(标题们(r), titles);
+    QCOMPARE(链接们(r), links);
+    QCOMPARE(r.按结构, byStructure);
+    QCOMPARE(r.完整, complete);
+    if (r.按结构) {
+        for (const QString &title : 标题们(r)) {
+            QVERIFY2(!title.contains(u"\"url\"") && !title.contains(u'{'), qPrintable(title));
+        }
+    }
+}
+
+// The demo page of the usual shape gives what the scans give, byte for byte;
+// the demo page gives the same with a live show, which has no link, and an
+// escaped title among them.
+void ScanTest::demoPage()
+{
+    const QString usual = QString::fromUtf8(测试::读取(测试::源文件(QStringLiteral("tests/fixtures/news_usual.html"))));
+    const 新闻页::新闻结果 before = 新闻页::读取新闻(usual);
+    QVERIFY(before.按结构);
+    QVERIFY(before.完整);
+    QCOMPARE(标题们(before), 新闻页::标题扫描(usual).标题);
+    QCOMPARE(链接们(before), 新闻页::链接扫描(usual).链接);
+    QCOMPARE(before.条目.size(), 新闻页::条数);
+    QCOMPARE(链接们(before).count(QString()), 2); // the two videos
+
+    const QString demo = QString::fromUtf8(测试::读取(演示页路径()));
+    const 新闻页::新闻结果 now = 新闻页::读取新闻(demo);
+    QVERIFY(now.按结构);
+    QList<新闻页::新闻条目> expected = before.条目;
+    expected.insert(4, {QStringLiteral("直播：城市防汛应急演练现场"), QString()});
+    expected.insert(8, {QStringLiteral("\"春风行动\"招聘会本周举行，“家门口”岗位超过八千个"),
+                        QStringLiteral("https://demo.invalid/news/2025/03/demo0014news.html")});
+    expected.resize(新闻页::条数);
+    QCOMPARE(now.条目, expected);
 }
 
 void ScanTest::newsUrl_data()

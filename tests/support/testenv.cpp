@@ -3,7 +3,9 @@
 #include "platform/settings.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdlib>
@@ -69,6 +71,28 @@ QString 源文件(const QString &相对路径)
 QString 构建文件(const QString &相对路径)
 {
     return QString::fromLocal8Bit(qgetenv("MORVANE_BINARY_DIR")) + QLatin1Char('/') + 相对路径;
+}
+
+QString 常见形状演示目录()
+{
+    static QTemporaryDir root;
+    static const bool made = [] {
+        const QString demo = 构建文件(QStringLiteral("demo"));
+        for (QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            const QString target = root.path() + file.mid(demo.size());
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFile::copy(file, target))
+                qFatal("cannot copy %s", qPrintable(file));
+        }
+        const QString page = root.path() + QStringLiteral("/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html");
+        QFile::remove(page);
+        if (!QFile::copy(源文件(QString::fromLatin1(常见新闻页)), page))
+            qFatal("cannot copy %s", 常见新闻页);
+        return true;
+    }();
+    Q_UNUSED(made);
+    return root.path();
 }
 
 QString 安装假查看器()

@@ -36,6 +36,15 @@ QString 源文件(const QString &相对路径);
 // A file of the build tree.
 QString 构建文件(const QString &相对路径);
 
+// The news page of the usual shape (articles and videos, each record with its
+// url, no escapes in a title), as the demo page was before it gained a live
+// show and an escaped title; a file of the source tree.
+inline constexpr auto 常见新闻页 = "tests/fixtures/news_usual.html";
+// A copy of the build's demo folder with that page as its news page, for
+// tests that compare what the window and the report show with it. Made once
+// per test program, removed at its end.
+QString 常见形状演示目录();
+
 // Puts a stand-in for xdg-open first on PATH that appends each argument it is
 // given, one per line, to the file whose path it returns.
 QString 安装假查看器();

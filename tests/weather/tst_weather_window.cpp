@@ -591,9 +591,10 @@ void WeatherWindowTest::serverPicksAnswerByCityCode()
 
 void WeatherWindowTest::endToEnd()
 {
-    // Our demo sources, with a sayings database of one saying.
+    // Our demo sources with the news page of the usual shape, with a sayings
+    // database of one saying.
     QTemporaryDir root;
-    复制目录(测试::构建文件(QStringLiteral("demo")), root.path());
+    复制目录(测试::常见形状演示目录(), root.path());
     写名言库(root.path() + 名言库路径, QStringLiteral("千里之行，始于足下。"));
     服务器 server(root.path());
     QVERIFY2(server.已启动(), qPrintable(server.错误()));

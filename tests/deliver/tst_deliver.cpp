@@ -333,8 +333,8 @@ void DeliverTest::messages_data()
                                   << ""
                                   << "html"
                                   << QStringList{QStringLiteral(
-                                         "3<a href=\"https://news.example/a/3.html?x=1&amp;y=(2)\">[快讯] "
-                                         "多家企业发布新产品 &lt;AI&gt; &amp; 芯片</a>")}
+                                         "3<a href=\"https://news.example/a/3.html?x=1&y=(2)\">[快讯] "
+                                         "多家企业发布新产品 &lt;AI&gt; & 芯片</a>")}
                                   << QStringList{};
     QTest::newRow("webhook date") << Kind::Webhook << ""
                                   << ""

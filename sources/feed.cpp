@@ -686,6 +686,7 @@ private:
         if (!out.失败.isEmpty()) {
             out.格式.clear();
             out.各条.clear();
+            out.完整 = false;
         }
         return out;
     };
@@ -768,14 +769,17 @@ QString HTML转文本(QStringView html)
                     out += u' ';
                 // to the '>' that closes the tag, past quoted attribute values
                 QChar quote;
+                QChar last; // the last character other than a blank
                 while (j < n && (quote != QChar() || html.at(j) != u'>')) {
                     const QChar q = html.at(j);
                     if (quote != QChar()) {
                         if (q == quote)
                             quote = QChar();
-                    } else if (tag && (q == u'"' || q == u'\'')) {
+                    } else if (tag && (q == u'"' || q == u'\'') && last == u'=') {
                         quote = q;
                     }
+                    if (!q.isSpace())
+                        last = q;
                     ++j;
                 }
                 i = j < n ? j + 1 : n;

@@ -865,6 +865,8 @@ QString 整理标题(QStringView 文本)
         }
         if (c >= 0x80 && c <= 0x9F)
             c = C1[c - 0x80] ? C1[c - 0x80] : char16_t(QChar::ReplacementCharacter);
+        else if (c < 0x20 || c == 0x7F || c >= 0xFFFE) // from a character reference
+            c = QChar::ReplacementCharacter;
         if (pending)
             out += u' ';
         pending = false;

@@ -69,8 +69,9 @@ QByteArray 内容类型字符集(QByteArrayView 内容类型);
 QString HTML转文本(QStringView html);
 
 // A title on one line: the C1 controls that stand for windows-1252's quotes
-// and dashes (&#150; and the like) as those, runs of blanks and line breaks
-// (and no-break spaces) as one blank, none at either end.
+// and dashes (&#150; and the like) as those, other controls as U+FFFD, runs
+// of blanks and line breaks (and no-break spaces) as one blank, none at
+// either end.
 QString 整理标题(QStringView 文本);
 
 } // namespace 新闻源

@@ -458,6 +458,8 @@ void FeedTest::tidyTitle_data()
     QTest::newRow("an ideographic space stays") << u"标题\u3000副标题"_s << u"标题\u3000副标题"_s;
     QTest::newRow("C1 controls as windows-1252 has them")
         << u"\u0093引\u0094 \u0096 \u0080 \u0081"_s << u"“引” – € \uFFFD"_s;
+    QTest::newRow("other controls, as character references give them")
+        << u"a\u0001b\u000Fc\u007Fd\uFFFEe"_s << u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe"_s;
     QTest::newRow("line and paragraph separators, next line") << u"a\u2028b\u2029c\u0085d"_s << u"a b c d"_s;
     QTest::newRow("nothing but blanks") << u" \u00A0\n "_s << QString();
 }

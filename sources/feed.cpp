@@ -55,7 +55,10 @@ QByteArray 解码器名称(QByteArrayView 标签)
     QByteArray name = 标签.trimmed().toByteArray().toLower();
     if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
         name = name.sliced(1, name.size() - 2).trimmed();
-    if (name.isEmpty() || name.size() > 40)
+    const auto nameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':';
+    };
+    if (name.isEmpty() || name.size() > 40 || !std::all_of(name.cbegin(), name.cend(), nameChar))
         return {};
     static constexpr struct
     {
@@ -674,15 +677,14 @@ private:
     // The first pass reads the text as it comes, a piece at a time.
     分段文本 pieces(正文, encoding);
     一遍结果 first = 读者(源地址, true).读([&] { return pieces.下一段(); }, [&] { return pieces.还有(); });
-    first.结果.编码 = encoding.名称;
     const bool nothing = !pieces.有非空白();
     auto finish = [&](一遍结果 &&r) {
         读取结果 out = std::move(r.结果);
         out.编码 = encoding.名称;
         if (out.格式.isEmpty() && out.失败.isEmpty())
             out.失败 = nothing ? QStringLiteral("内容为空") : QStringLiteral("不是 XML 文档");
-        else if (!out.格式.isEmpty() && out.失败.isEmpty() && out.各条.isEmpty() && r.出错)
-            out.失败 = QStringLiteral("XML 格式有误（第 %1 行）").arg(r.出错行);
+        else if (!out.格式.isEmpty() && out.失败.isEmpty() && out.各条.isEmpty() && !out.完整)
+            out.失败 = r.出错 ? QStringLiteral("XML 格式有误（第 %1 行）").arg(r.出错行) : QStringLiteral("文档不完整");
         if (!out.失败.isEmpty()) {
             out.格式.clear();
             out.各条.clear();
@@ -698,9 +700,8 @@ private:
     // prefix is a fault of its own); the pass that gets furthest counts.
     const qint64 line = first.出错行;
     一遍结果 best = std::move(first);
+    const QString text = 修补裸与号(分段文本(正文, encoding).下一段(-1));
     for (const bool namespaces : {true, false}) {
-        分段文本 whole(正文, encoding);
-        const QString text = 修补裸与号(whole.下一段(-1));
         bool given = false;
         一遍结果 again = 读者(源地址, namespaces)
                              .读(

@@ -36,9 +36,15 @@ struct 读取结果
 {
     QString 格式;     // "RSS" (0.9x, 1.0, 2.0) or "Atom"; empty when the bytes are no feed
     QList<条目> 各条; // the first up to ten items, in document order
-    bool 完整 = true; // false: the document breaks off, or is not well formed, before its tenth item (or its end)
-    QString 失败;     // why the bytes are no feed (shown to the user); empty when they are one
-    QByteArray 编码;  // what the bytes were read as, e.g. "UTF-8", "GB18030", "windows-1252"
+    // False: the document breaks off, or is not well formed, before its
+    // tenth item (or its end); the items before are here.
+    bool 完整 = true;
+    // Why the bytes are no feed, for the user; empty when they are one:
+    // "内容为空", "不是 XML 文档", "不是 RSS 或 Atom 文档（根元素为 html）",
+    // "不是 RSS 或 Atom 文档（没有频道）", and for a feed that breaks off
+    // before its first item "XML 格式有误（第 3 行）" or "文档不完整".
+    QString 失败;
+    QByteArray 编码; // what the bytes were read as, e.g. "UTF-8", "GB18030", "windows-1252"
 };
 
 // Reads a feed. 源地址 is the feed's own URL: relative links with no xml:base

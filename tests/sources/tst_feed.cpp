@@ -360,6 +360,7 @@ void FeedTest::notFeeds_data()
     QTest::newRow("feed without Atom's namespace")
         << "atom_without_namespace.xml" << u"不是 RSS 或 Atom 文档（根元素为 feed）"_s;
     QTest::newRow("rss without a channel") << "rss_without_channel.xml" << u"不是 RSS 或 Atom 文档（没有频道）"_s;
+    QTest::newRow("cut short in the first item") << "rss20_cut_before_items.xml" << u"文档不完整"_s;
     QTest::newRow("a fault before the first item") << "fault_before_items.xml" << u"XML 格式有误（第 2 行）"_s;
     QTest::newRow("entities that grow without end") << "entity_bomb.xml" << u"XML 格式有误（第 14 行）"_s;
 }

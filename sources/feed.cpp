@@ -6,7 +6,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -175,30 +174,149 @@ struct 编码判断
     return {declared, 0};
 }
 
+// Bare ampersands, which real feeds send ("AT&T", "?a=1&b=2"), as "&amp;",
+// outside CDATA sections, comments and processing instructions, where they
+// are text. Mends a text piece by piece: what the piece's end leaves open
+// (an '&' or '<' near it, the end of a CDATA section) waits for the next.
+class 与号修补
+{
+public:
+    QString 修补(const QString &段, bool 最后)
+    {
+        const QString text = m_待定.isEmpty() ? 段 : m_待定 + 段;
+        m_待定.clear();
+        const qsizetype n = text.size();
+        QString out;
+        qsizetype copied = 0; // text before this is in out
+        qsizetype held = n;   // text from here waits for the next piece
+        qsizetype i = 0;
+        while (i < n) {
+            if (m_在内 != 在内::无) {
+                const QStringView end = m_在内 == 在内::CDATA ? u"]]>" : m_在内 == 在内::注释 ? u"-->" : u"?>";
+                const qsizetype e = text.indexOf(end, i);
+                if (e < 0) {
+                    if (!最后)
+                        held = std::max(i, n - (end.size() - 1));
+                    break;
+                }
+                i = e + end.size();
+                m_在内 = 在内::无;
+                continue;
+            }
+            qsizetype j = i;
+            while (j < n && text.at(j) != u'<' && text.at(j) != u'&')
+                ++j;
+            if (j == n)
+                break;
+            const QStringView from = QStringView(text).sliced(j);
+            if (from.front() == u'<') {
+                if (from.startsWith(u"<![CDATA["))
+                    m_在内 = 在内::CDATA, i = j + 9;
+                else if (from.startsWith(u"<!--"))
+                    m_在内 = 在内::注释, i = j + 4;
+                else if (from.startsWith(u"<?"))
+                    m_在内 = 在内::指令, i = j + 2;
+                else if (!最后
+                         && (QStringView(u"<![CDATA[").startsWith(from) || QStringView(u"<!--").startsWith(from))) {
+                    held = j; // may yet open one
+                    break;
+                } else
+                    i = j + 1;
+                continue;
+            }
+            const 判定 reference = 是引用(from.sliced(1));
+            if (reference == 判定::未定 && !最后) {
+                held = j;
+                break;
+            }
+            if (reference != 判定::是) {
+                out += QStringView(text).sliced(copied, j + 1 - copied);
+                out += u"amp;";
+                copied = j + 1;
+            }
+            i = j + 1;
+        }
+        m_待定 = text.sliced(held);
+        if (copied == 0 && held == n)
+            return text;
+        out += QStringView(text).sliced(copied, held - copied);
+        return out;
+    }
+
+private:
+    enum class 在内 { 无, CDATA, 注释, 指令 };
+    enum class 判定 { 是, 否, 未定 };
+
+    // Whether the text after an '&' starts a reference; 未定 when it ends
+    // before that shows.
+    static 判定 是引用(QStringView rest)
+    {
+        constexpr qsizetype longest = 64;
+        const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+        const auto hexDigit = [&](char16_t c) {
+            return digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        };
+        const auto nameStart = [](char16_t c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' || c > 0x7F;
+        };
+        const auto nameChar = [&](char16_t c) { return nameStart(c) || digit(c) || c == u'-' || c == u'.'; };
+        const qsizetype n = rest.size();
+        qsizetype i = 0;
+        const auto run = [&](auto &&accepts, qsizetype from) {
+            qsizetype k = from;
+            while (k < n && k - from < longest && accepts(rest.at(k).unicode()))
+                ++k;
+            if (k == n)
+                return 判定::未定;
+            return k > from && rest.at(k) == u';' ? 判定::是 : 判定::否;
+        };
+        if (i == n)
+            return 判定::未定;
+        if (rest.at(i) == u'#') {
+            if (++i == n)
+                return 判定::未定;
+            if (rest.at(i) == u'x') {
+                if (i + 1 == n)
+                    return 判定::未定;
+                return run(hexDigit, i + 1);
+            }
+            return run(digit, i);
+        }
+        if (!nameStart(rest.at(i).unicode()))
+            return 判定::否;
+        return run(nameChar, i);
+    }
+
+    QString m_待定;
+    在内 m_在内 = 在内::无;
+};
+
 // The decoded text a piece at a time, with what XML cannot hold (C0
 // controls, U+FFFE, U+FFFF; some decoders give U+001A for a byte they
 // cannot read) made U+FFFD, vertical tab and form feed a blank. The XML
 // declaration goes (the text is decoded already, and Qt would check its
-// encoding name), its line breaks kept so line numbers stay true.
+// encoding name), its line breaks kept so line numbers stay true. Bare
+// ampersands are mended when asked.
 class 分段文本
 {
 public:
-    分段文本(QByteArrayView 字节, const 编码判断 &编码) : m_字节(字节.sliced(编码.跳过)), m_解码(编码.名称.constData())
+    分段文本(QByteArrayView 字节, const 编码判断 &编码, bool 修补与号)
+        : m_字节(字节.sliced(编码.跳过)), m_解码(编码.名称.constData()), m_修补与号(修补与号)
     {
     }
 
     bool 还有() const { return m_位置 < m_字节.size(); }
 
-    // Up to 字节数 more bytes as text (all the rest when 字节数 < 0).
-    QString 下一段(qsizetype 字节数 = 每段字节)
+    // Up to 每段字节 more bytes as text.
+    QString 下一段()
     {
-        const qsizetype n = 字节数 < 0 ? m_字节.size() - m_位置 : std::min(字节数, m_字节.size() - m_位置);
+        const qsizetype n = std::min(每段字节, m_字节.size() - m_位置);
         QString text = m_解码(m_字节.sliced(m_位置, n));
         m_位置 += n;
         换掉非法字符(text);
         if (m_在开头)
             去掉声明(text);
-        return text;
+        return m_修补与号 ? m_修补.修补(text, !还有()) : text;
     }
 
     bool 有非空白() const { return m_有非空白; }
@@ -238,77 +356,12 @@ private:
 
     QByteArrayView m_字节;
     QStringDecoder m_解码;
+    const bool m_修补与号;
+    与号修补 m_修补;
     qsizetype m_位置 = 0;
     bool m_在开头 = true;
     bool m_有非空白 = false;
 };
-
-// Ampersands that begin no reference become "&amp;", outside CDATA
-// sections, comments and processing instructions, where they are text.
-QString 修补裸与号(QStringView text)
-{
-    const qsizetype n = text.size();
-    const auto isAsciiLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    const auto isHexDigit = [&](char16_t c) {
-        return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    };
-    const auto isNameStart = [&](char16_t c) { return isAsciiLetter(c) || c == u'_' || c == u':' || c > 0x7F; };
-    const auto isNameChar = [&](char16_t c) { return isNameStart(c) || isDigit(c) || c == u'-' || c == u'.'; };
-    // Whether a reference starts just after the '&' before `at`.
-    const auto isReference = [&](qsizetype at) {
-        constexpr qsizetype longest = 64;
-        qsizetype i = at;
-        if (i < n && text.at(i) == u'#') {
-            ++i;
-            const bool hex = i < n && text.at(i) == u'x';
-            i += hex ? 1 : 0;
-            const qsizetype digits = i;
-            while (i < n && i - digits < longest
-                   && (hex ? isHexDigit(text.at(i).unicode()) : isDigit(text.at(i).unicode())))
-                ++i;
-            return i > digits && i < n && text.at(i) == u';';
-        }
-        if (i >= n || !isNameStart(text.at(i).unicode()))
-            return false;
-        ++i;
-        while (i < n && i - at < longest && isNameChar(text.at(i).unicode()))
-            ++i;
-        return i < n && text.at(i) == u';';
-    };
-    QString out;
-    qsizetype copied = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text.at(i);
-        if (c == u'<') {
-            const QStringView from = text.sliced(i);
-            const auto skipTo = [&](QStringView end, qsizetype skip) {
-                const qsizetype e = text.indexOf(end, i + skip);
-                return e < 0 ? n : e + end.size();
-            };
-            if (from.startsWith(u"<![CDATA["))
-                i = skipTo(u"]]>", 9);
-            else if (from.startsWith(u"<!--"))
-                i = skipTo(u"-->", 4);
-            else if (from.startsWith(u"<?"))
-                i = skipTo(u"?>", 2);
-            else
-                ++i;
-            continue;
-        }
-        if (c == u'&' && !isReference(i + 1)) {
-            out += text.sliced(copied, i + 1 - copied);
-            out += u"amp;";
-            copied = i + 1;
-        }
-        ++i;
-    }
-    if (copied == 0)
-        return text.toString();
-    out += text.sliced(copied);
-    return out;
-}
 
 // ---------------------------------------------------------------- reading
 
@@ -381,8 +434,7 @@ struct 一遍结果
     qint64 出错行 = 0;
 };
 
-// One pass of the XML reader over the text 下一段 hands out, a piece at a
-// time (an empty piece: no more).
+// One pass of the XML reader over a text, a piece at a time.
 class 读者
 {
 public:
@@ -392,14 +444,14 @@ public:
         m_xml.setEntityResolver(&m_解析);
     }
 
-    一遍结果 读(const std::function<QString()> &下一段, const std::function<bool()> &还有)
+    一遍结果 读(分段文本 &文本)
     {
-        m_xml.addData(下一段());
+        m_xml.addData(文本.下一段());
         for (;;) {
             const QXmlStreamReader::TokenType token = m_xml.readNext();
             if (token == QXmlStreamReader::Invalid) {
-                if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && 还有()) {
-                    m_xml.addData(下一段());
+                if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && 文本.还有()) {
+                    m_xml.addData(文本.下一段());
                     continue;
                 }
                 break;
@@ -674,55 +726,47 @@ private:
 {
     const 编码判断 encoding = 判断编码(正文, HTTP字符集);
 
-    // The first pass reads the text as it comes, a piece at a time.
-    分段文本 pieces(正文, encoding);
-    一遍结果 first = 读者(源地址, true).读([&] { return pieces.下一段(); }, [&] { return pieces.还有(); });
-    const bool nothing = !pieces.有非空白();
-    auto finish = [&](一遍结果 &&r) {
-        读取结果 out = std::move(r.结果);
-        out.编码 = encoding.名称;
-        if (out.格式.isEmpty() && out.失败.isEmpty())
-            out.失败 = nothing ? QStringLiteral("内容为空") : QStringLiteral("不是 XML 文档");
-        else if (!out.格式.isEmpty() && out.失败.isEmpty() && out.各条.isEmpty() && !out.完整)
-            out.失败 = r.出错 ? QStringLiteral("XML 格式有误（第 %1 行）").arg(r.出错行) : QStringLiteral("文档不完整");
-        if (!out.失败.isEmpty()) {
-            out.格式.clear();
-            out.各条.clear();
-            out.完整 = false;
-        }
-        return out;
+    // As written first; on a fault, again the way a lenient reader does:
+    // bare ampersands escaped, then also without namespaces (an undeclared
+    // prefix is a fault of its own). The pass that gets furthest counts.
+    struct 读法
+    {
+        bool 按命名空间;
+        bool 修补与号;
     };
-    if (!first.出错)
-        return finish(std::move(first));
-
-    // A fault: read again the way a lenient reader does, with bare
-    // ampersands escaped, then also without namespaces (an undeclared
-    // prefix is a fault of its own); the pass that gets furthest counts.
-    const qint64 line = first.出错行;
-    一遍结果 best = std::move(first);
-    const QString text = 修补裸与号(分段文本(正文, encoding).下一段(-1));
-    for (const bool namespaces : {true, false}) {
-        bool given = false;
-        一遍结果 again = 读者(源地址, namespaces)
-                             .读(
-                                 [&] {
-                                     if (given)
-                                         return QString();
-                                     given = true;
-                                     return text;
-                                 },
-                                 [] { return false; });
-        const auto score = [](const 一遍结果 &r) {
-            return std::pair(r.结果.格式.isEmpty() ? -1 : qsizetype(r.结果.各条.size()), !r.出错);
-        };
-        if (score(again) > score(best))
-            best = std::move(again);
-        if (!best.出错)
+    static constexpr 读法 读法们[] = {{true, false}, {true, true}, {false, true}};
+    const auto score = [](const 一遍结果 &r) {
+        return std::pair(r.结果.格式.isEmpty() ? -1 : qsizetype(r.结果.各条.size()), !r.出错);
+    };
+    std::optional<一遍结果> best;
+    bool nothing = false;
+    qint64 line = 0;
+    for (const 读法 &way : 读法们) {
+        分段文本 pieces(正文, encoding, way.修补与号);
+        一遍结果 r = 读者(源地址, way.按命名空间).读(pieces);
+        if (!best) {
+            nothing = !pieces.有非空白();
+            line = r.出错行;
+            best = std::move(r);
+        } else if (score(r) > score(*best)) {
+            best = std::move(r);
+        }
+        if (!best->出错)
             break;
     }
-    if (best.出错)
-        best.出错行 = line;
-    return finish(std::move(best));
+
+    读取结果 out = std::move(best->结果);
+    out.编码 = encoding.名称;
+    if (out.格式.isEmpty() && out.失败.isEmpty())
+        out.失败 = nothing ? QStringLiteral("内容为空") : QStringLiteral("不是 XML 文档");
+    else if (!out.格式.isEmpty() && out.失败.isEmpty() && out.各条.isEmpty() && !out.完整)
+        out.失败 = best->出错 ? QStringLiteral("XML 格式有误（第 %1 行）").arg(line) : QStringLiteral("文档不完整");
+    if (!out.失败.isEmpty()) {
+        out.格式.clear();
+        out.各条.clear();
+        out.完整 = false;
+    }
+    return out;
 }
 
 QByteArray 内容类型字符集(QByteArrayView 内容类型)

@@ -64,6 +64,8 @@ private slots:
     void notFeeds();
     void acrossPieces_data();
     void acrossPieces();
+    void mendedAcrossPieces_data();
+    void mendedAcrossPieces();
 
     void htmlText_data();
     void htmlText();
@@ -418,6 +420,54 @@ void FeedTest::acrossPieces()
     QCOMPARE(r.编码, encoding);
     QCOMPARE(各条标题(r), titles);
     QCOMPARE(各条链接(r), links);
+    QVERIFY(r.完整);
+}
+
+// A feed with bare ampersands is read again with them mended, a piece of
+// 64 KiB at a time: a piece that ends inside a reference, a CDATA section's
+// start or end, or a comment's, must mend as the whole text would. Links
+// show a wrong mend (a reference escaped once more) where titles, read as
+// HTML, would hide it.
+void FeedTest::mendedAcrossPieces_data()
+{
+    QTest::addColumn<QString>("item"); // the second item, as written
+    QTest::addColumn<int>("cut");      // its characters in the first piece
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("link");
+
+    const auto rows = [](const char *name, const QString &item, const QString &around, const QString &title,
+                         const QString &link) {
+        const qsizetype from = item.indexOf(around);
+        for (qsizetype cut = from; cut <= from + around.size(); ++cut)
+            QTest::addRow("%s, piece ends after %d characters", name, int(cut)) << item << int(cut) << title << link;
+    };
+    rows("CDATA in the title", u"<item><title><![CDATA[A&B]]></title><link>https://a.example/2?c&d</link></item>"_s,
+         u"<![CDATA[A&B]]>"_s, u"A&B"_s, u"https://a.example/2?c&d"_s);
+    rows("references in the link",
+         u"<item><title>R</title><link>https://a.example/2?x=1&amp;y=2&#38;z=3&w</link></item>"_s,
+         u"&amp;y=2&#38;z=3&w"_s, u"R"_s, u"https://a.example/2?x=1&y=2&z=3&w"_s);
+    rows("CDATA in the link", u"<item><title>L</title><link><![CDATA[https://a.example/2?a&b&amp;c]]></link></item>"_s,
+         u"<![CDATA[https://a.example/2?a&b&amp;c]]>"_s, u"L"_s, u"https://a.example/2?a&b&amp;c"_s);
+    rows("comment in the title", u"<item><title>F<!-- & -->G</title><link>https://a.example/2?c&d</link></item>"_s,
+         u"<!-- & -->"_s, u"FG"_s, u"https://a.example/2?c&d"_s);
+}
+
+void FeedTest::mendedAcrossPieces()
+{
+    QFETCH(QString, item);
+    QFETCH(int, cut);
+    QFETCH(QString, title);
+    QFETCH(QString, link);
+
+    constexpr int piece = 64 * 1024; // bytes; the text is ASCII here
+    const QString head = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel>\n"
+                         "<item><title>AT&T</title><link>https://a.example/1?a=1&b=2</link></item>\n"_s;
+    const QString text = head + QString(piece - head.size() - cut, u'\n') + item + u"\n</channel></rss>\n"_s;
+    QCOMPARE(text.indexOf(item) + cut, piece);
+
+    const 新闻源::读取结果 r = 新闻源::读取(text.toUtf8(), {}, QUrl(源));
+    QCOMPARE(各条标题(r), (QStringList{u"AT&T"_s, title}));
+    QCOMPARE(各条链接(r), (QStringList{u"https://a.example/1?a=1&b=2"_s, link}));
     QVERIFY(r.完整);
 }
 

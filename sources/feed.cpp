@@ -19,9 +19,6 @@ constexpr auto RSS1命名空间 = QLatin1StringView("http://purl.org/rss/1.0/");
 constexpr auto RSS090命名空间 = QLatin1StringView("http://my.netscape.com/rdf/simple/0.9/");
 constexpr auto XML命名空间 = QLatin1StringView("http://www.w3.org/XML/1998/namespace");
 
-// Bytes decoded at a time: a feed whose ten items come early is read no
-// further than a piece past them.
-constexpr qsizetype 每段字节 = qsizetype(64) << 10;
 // How far into the bytes an XML declaration may end.
 constexpr qsizetype 声明范围 = 1024;
 
@@ -300,22 +297,41 @@ private:
 class 分段文本
 {
 public:
-    分段文本(QByteArrayView 字节, const 编码判断 &编码, bool 修补与号)
-        : m_字节(字节.sliced(编码.跳过)), m_解码(编码.名称.constData()), m_修补与号(修补与号)
+    分段文本(QByteArrayView 字节, const 编码判断 &编码, qsizetype 每段, bool 修补与号)
+        : m_字节(字节.sliced(编码.跳过)),
+          m_兼容ASCII(!编码.名称.startsWith("UTF-16") && !编码.名称.startsWith("UTF-32")),
+          m_解码(编码.名称.constData(), m_兼容ASCII ? QStringDecoder::Flag::Stateless : QStringDecoder::Flag::Default),
+          m_每段(std::max<qsizetype>(每段, 1)), m_修补与号(修补与号)
     {
     }
 
     bool 还有() const { return m_位置 < m_字节.size(); }
 
-    // Up to 每段字节 more bytes as text.
+    // The next piece's bytes as text (empty while the start is held).
     QString 下一段()
     {
-        const qsizetype n = std::min(每段字节, m_字节.size() - m_位置);
-        QString text = m_解码(m_字节.sliced(m_位置, n));
-        m_位置 += n;
+        qsizetype end = std::min(m_位置 + m_每段, m_字节.size());
+        // In an encoding that keeps ASCII, a piece ends before a '<', which
+        // is never part of a longer sequence: no sequence, whole or broken,
+        // runs across pieces, so each decodes on its own as the whole would.
+        // (Qt's UTF-8 decoder, told to carry a broken sequence over to the
+        // next piece, takes that piece's first byte into it.)
+        if (m_兼容ASCII && end < m_字节.size()) {
+            const qsizetype lt = m_字节.indexOf('<', end);
+            end = lt < 0 ? m_字节.size() : lt;
+        }
+        QString text = m_待续 + m_解码(m_字节.sliced(m_位置, end - m_位置));
+        m_待续.clear();
+        m_位置 = end;
+        // Qt's reader turns each piece into UTF-8 on its own: a surrogate
+        // pair must not be split.
+        if (还有() && !text.isEmpty() && text.back().isHighSurrogate()) {
+            m_待续 = text.back();
+            text.chop(1);
+        }
         换掉非法字符(text);
         if (m_在开头)
-            去掉声明(text);
+            text = 开头(std::move(text));
         return m_修补与号 ? m_修补.修补(text, !还有()) : text;
     }
 
@@ -335,31 +351,38 @@ private:
         }
     }
 
-    void 去掉声明(QString &text)
+    // The text's start is held until it shows whether an XML declaration
+    // opens it, which then goes.
+    QString 开头(QString &&text)
     {
+        m_开头 += text;
         qsizetype at = 0;
-        while (at < text.size() && 是空白(text.at(at).unicode()))
+        while (at < m_开头.size() && 是空白(m_开头.at(at).unicode()))
             ++at;
-        if (at == text.size() && 还有())
-            return; // only blanks so far
+        const QStringView rest = QStringView(m_开头).sliced(at);
+        const bool declaration = rest.size() >= 6 && rest.startsWith(u"<?xml") && 是空白(rest.at(5).unicode());
+        const qsizetype end = declaration ? rest.indexOf(u"?>") : -1;
+        if (还有() && m_开头.size() < 声明范围
+            && (rest.size() < 6 ? QStringView(u"<?xml").startsWith(rest.first(std::min<qsizetype>(rest.size(), 5)))
+                                : declaration && end < 0))
+            return {};
         m_在开头 = false;
-        m_有非空白 = at < text.size();
-        const QStringView rest = QStringView(text).sliced(at);
-        if (!rest.startsWith(u"<?xml") || rest.size() < 6 || !是空白(rest.at(5).unicode()))
-            return;
-        const qsizetype end = rest.indexOf(u"?>");
-        if (end < 0)
-            return;
-        const QString breaks(rest.first(end + 2).count(u'\n'), u'\n');
-        text.replace(at, end + 2, breaks);
+        m_有非空白 = !rest.isEmpty();
+        if (end >= 0)
+            m_开头.replace(at, end + 2, QString(rest.first(end + 2).count(u'\n'), u'\n'));
+        return std::move(m_开头);
     }
 
     QByteArrayView m_字节;
+    const bool m_兼容ASCII;
     QStringDecoder m_解码;
+    const qsizetype m_每段;
     const bool m_修补与号;
+    QString m_待续; // a high surrogate the last piece ended with
     与号修补 m_修补;
     qsizetype m_位置 = 0;
     bool m_在开头 = true;
+    QString m_开头; // the start so far, while it is held
     bool m_有非空白 = false;
 };
 
@@ -722,7 +745,7 @@ private:
 
 } // namespace
 
-读取结果 读取(QByteArrayView 正文, QByteArrayView HTTP字符集, const QUrl &源地址)
+读取结果 读取(QByteArrayView 正文, QByteArrayView HTTP字符集, const QUrl &源地址, qsizetype 每段)
 {
     const 编码判断 encoding = 判断编码(正文, HTTP字符集);
 
@@ -742,7 +765,7 @@ private:
     bool nothing = false;
     qint64 line = 0;
     for (const 读法 &way : 读法们) {
-        分段文本 pieces(正文, encoding, way.修补与号);
+        分段文本 pieces(正文, encoding, 每段, way.修补与号);
         一遍结果 r = 读者(源地址, way.按命名空间).读(pieces);
         if (!best) {
             nothing = !pieces.有非空白();

@@ -24,6 +24,11 @@ namespace 新闻源 {
 
 inline constexpr int 条数 = 新闻页::条数;
 
+// The bytes decoded and read at a time: a feed whose ten items come early
+// is read no further than the piece that holds the tenth. The result is the
+// same for any size.
+inline constexpr qsizetype 每段字节 = qsizetype(64) << 10;
+
 struct 条目
 {
     QString 标题; // plain text on one line: markup stripped, entities decoded, blanks collapsed
@@ -63,7 +68,7 @@ struct 读取结果
 // Items are taken as written: a document that is not well formed keeps the
 // items before the fault (完整 false). Bare ampersands and prefixes without a
 // namespace, which real feeds send, are read as a lenient reader would.
-读取结果 读取(QByteArrayView 正文, QByteArrayView HTTP字符集, const QUrl &源地址);
+读取结果 读取(QByteArrayView 正文, QByteArrayView HTTP字符集, const QUrl &源地址, qsizetype 每段 = 每段字节);
 
 // The charset of a Content-Type header value ("text/xml; charset=GBK" gives
 // "GBK"), without quotes; empty when it names none.

@@ -1,5 +1,5 @@
-// The feed reader over any bytes: once with no charset from the server, once
-// with one picked by the input's size.
+// The feed reader over any bytes: with no charset from the server, with one
+// picked by the input's size, and in small pieces.
 
 #include "fuzz_check.h"
 #include "sources/feed.h"
@@ -48,9 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const 新闻源::读取结果 plain = 新闻源::读取(body, {}, 源);
     检查(plain);
     检查(新闻源::读取(body, 字符集[size % std::size(字符集)], 源));
-    // The same bytes, the same result.
-    const 新闻源::读取结果 again = 新闻源::读取(body, {}, 源);
-    FUZZ_CHECK(again.各条 == plain.各条 && again.失败 == plain.失败 && again.完整 == plain.完整);
+    // The same bytes, the same result, whatever size the pieces they are
+    // read in.
+    const 新闻源::读取结果 again = 新闻源::读取(body, {}, 源, qsizetype(1 + size % 97));
+    FUZZ_CHECK(again.各条 == plain.各条 && again.格式 == plain.格式 && again.失败 == plain.失败
+               && again.完整 == plain.完整);
 
     // HTML as text never grows: a reference is no longer than what it
     // stands for, a tag at most one blank.

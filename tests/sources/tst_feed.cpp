@@ -66,6 +66,8 @@ private slots:
     void acrossPieces();
     void mendedAcrossPieces_data();
     void mendedAcrossPieces();
+    void anyPieceSize_data();
+    void anyPieceSize();
 
     void htmlText_data();
     void htmlText();
@@ -459,7 +461,7 @@ void FeedTest::mendedAcrossPieces()
     QFETCH(QString, title);
     QFETCH(QString, link);
 
-    constexpr int piece = 64 * 1024; // bytes; the text is ASCII here
+    constexpr qsizetype piece = 新闻源::每段字节; // the text is ASCII here
     const QString head = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel>\n"
                          "<item><title>AT&T</title><link>https://a.example/1?a=1&b=2</link></item>\n"_s;
     const QString text = head + QString(piece - head.size() - cut, u'\n') + item + u"\n</channel></rss>\n"_s;
@@ -469,6 +471,35 @@ void FeedTest::mendedAcrossPieces()
     QCOMPARE(各条标题(r), (QStringList{u"AT&T"_s, title}));
     QCOMPARE(各条链接(r), (QStringList{u"https://a.example/1?a=1&b=2"_s, link}));
     QVERIFY(r.完整);
+}
+
+// Every fixture, read a few bytes at a time, reads as it does in pieces of
+// 64 KiB: the declaration, references, CDATA and multi-byte characters cut
+// anywhere.
+void FeedTest::anyPieceSize_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qsizetype>("piece");
+
+    const QStringList files = QDir(夹具目录()).entryList(QDir::Files, QDir::Name);
+    QVERIFY(files.size() > 30);
+    for (const QString &file : files)
+        for (const qsizetype piece : {1, 2, 3, 5, 8, 13, 100})
+            QTest::addRow("%s, %lld bytes", qPrintable(file), static_cast<long long>(piece)) << file << piece;
+}
+
+void FeedTest::anyPieceSize()
+{
+    QFETCH(QString, file);
+    QFETCH(qsizetype, piece);
+
+    const QByteArray bytes = 夹具(file);
+    const 新闻源::读取结果 whole = 新闻源::读取(bytes, {}, QUrl(源));
+    const 新闻源::读取结果 r = 新闻源::读取(bytes, {}, QUrl(源), piece);
+    QCOMPARE(r.各条, whole.各条);
+    QCOMPARE(r.格式, whole.格式);
+    QCOMPARE(r.失败, whole.失败);
+    QCOMPARE(r.完整, whole.完整);
 }
 
 void FeedTest::htmlText_data()

@@ -19,7 +19,8 @@ constexpr auto RSS1命名空间 = QLatin1StringView("http://purl.org/rss/1.0/");
 constexpr auto RSS090命名空间 = QLatin1StringView("http://my.netscape.com/rdf/simple/0.9/");
 constexpr auto XML命名空间 = QLatin1StringView("http://www.w3.org/XML/1998/namespace");
 
-// How far into the bytes an XML declaration may end.
+// How far into the document (its bytes, and the characters of its text) an
+// XML declaration may end.
 constexpr qsizetype 声明范围 = 1024;
 
 // ---------------------------------------------------------------- encoding
@@ -330,6 +331,8 @@ public:
             text.chop(1);
         }
         换掉非法字符(text);
+        if (!m_有非空白)
+            m_有非空白 = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !是空白(c.unicode()); });
         if (m_在开头)
             text = 开头(std::move(text));
         return m_修补与号 ? m_修补.修补(text, !还有()) : text;
@@ -352,22 +355,23 @@ private:
     }
 
     // The text's start is held until it shows whether an XML declaration
-    // opens it, which then goes.
+    // opens it, ending within its first 声明范围 characters; that goes.
     QString 开头(QString &&text)
     {
         m_开头 += text;
+        const QStringView head = QStringView(m_开头).first(std::min(m_开头.size(), 声明范围));
         qsizetype at = 0;
-        while (at < m_开头.size() && 是空白(m_开头.at(at).unicode()))
+        while (at < head.size() && 是空白(head.at(at).unicode()))
             ++at;
-        const QStringView rest = QStringView(m_开头).sliced(at);
+        const QStringView rest = head.sliced(at);
         const bool declaration = rest.size() >= 6 && rest.startsWith(u"<?xml") && 是空白(rest.at(5).unicode());
         const qsizetype end = declaration ? rest.indexOf(u"?>") : -1;
-        if (还有() && m_开头.size() < 声明范围
-            && (rest.size() < 6 ? QStringView(u"<?xml").startsWith(rest.first(std::min<qsizetype>(rest.size(), 5)))
-                                : declaration && end < 0))
+        const bool undecided = rest.size() < 6
+                                   ? QStringView(u"<?xml").startsWith(rest.first(std::min<qsizetype>(rest.size(), 5)))
+                                   : declaration && end < 0;
+        if (undecided && 还有() && m_开头.size() < 声明范围)
             return {};
         m_在开头 = false;
-        m_有非空白 = !rest.isEmpty();
         if (end >= 0)
             m_开头.replace(at, end + 2, QString(rest.first(end + 2).count(u'\n'), u'\n'));
         return std::move(m_开头);

@@ -11,6 +11,10 @@ using 服务器 = 测试::来源服务器;
 
 namespace {
 
+// The feeds of the rows, each modelled on what real feeds of its kind send.
+// The ones in other encodings were written as UTF-8 and converted with
+// iconv (GBK for gb2312.xml and gbk_undeclared.xml, GB18030, BIG5-HKSCS,
+// CP1252 for the Latin-1 one); utf16le_bom.xml is UTF-16LE after FF FE.
 QString 夹具目录()
 {
     return 测试::源文件(QStringLiteral("tests/sources/fixtures/feeds"));

@@ -143,32 +143,46 @@ void 错误行(const QString &文本)
     写到(stderr, 终端字节(line) + '\n');
 }
 
+void 准备早报(无窗口早报 &运行, const std::optional<QString> &城市, const std::function<void(const QString &)> &输出)
+{
+    步骤环境 &env = 运行.环境;
+    env.设定 = 平台::设置::读取(env.数据夹);
+    运行.网络.设定({env.设定.timeout_s, env.设定.ca_file});
+    env.获取 = 运行.网络.函数();
+    // No one is there to close a message box: its text becomes a warning.
+    env.告知 = [输出](const QString &标题, const QString &文本) {
+        输出(行首() + QStringLiteral("warning: %1: %2").arg(标题, 文本));
+    };
+    运行启动(运行.状态, env, 城市);
+    for (const QString &message : std::as_const(运行.状态.状态消息))
+        输出(行首() + QStringLiteral("warning: ") + message);
+}
+
+QStringList 不新鲜之处(const 早报状态 &状态)
+{
+    QStringList why;
+    const std::pair<const 数据来历 &, QString> origins[] = {{状态.新闻来历, QStringLiteral("新闻")},
+                                                            {状态.天气来历, QStringLiteral("天气")},
+                                                            {状态.一言来历, QStringLiteral("每日一言")}};
+    for (const auto &[origin, source] : origins)
+        if (origin.类 != 数据来历::类别::新鲜)
+            why << source;
+    return why;
+}
+
 int 运行早报(const 早报任务 &任务, const std::function<void(const QString &)> &原输出, 早报状态 *状态输出)
 {
     // A line may quote a setting: never a secret.
     const auto 输出 = [&原输出](const QString &行) { 原输出(平台::隐去机密(行)); };
-    页面获取::客户端 network;
-    步骤环境 env;
-    env.设定 = 平台::设置::读取(env.数据夹);
-    network.设定({env.设定.timeout_s, env.设定.ca_file});
-    env.获取 = network.函数();
-    // No one is there to close a message box: its text becomes a warning.
-    env.告知 = [&输出](const QString &标题, const QString &文本) {
-        输出(行首() + QStringLiteral("warning: %1: %2").arg(标题, 文本));
-    };
-
-    早报状态 state;
-    运行启动(state, env, 任务.城市);
-    for (const QString &message : std::as_const(state.状态消息))
-        输出(行首() + QStringLiteral("warning: ") + message);
+    无窗口早报 run;
+    准备早报(run, 任务.城市, 输出);
+    const 早报状态 &state = run.状态;
+    const 步骤环境 &env = run.环境;
     if (状态输出)
         *状态输出 = state;
 
     // What a written report ends with.
-    const std::initializer_list<数据来历::类别> origins{state.新闻来历.类, state.天气来历.类, state.一言来历.类};
-    const bool fresh =
-        std::all_of(origins.begin(), origins.end(), [](数据来历::类别 c) { return c == 数据来历::类别::新鲜; });
-    const int written = 任务.严格 && !fresh ? 来源不新鲜 : 成功;
+    const int written = 任务.严格 && !不新鲜之处(state).isEmpty() ? 来源不新鲜 : 成功;
 
     const QStringList lines = 生成早报::早报行(state, 任务.种类, 生成早报::日期文字(env.现在().date()));
     if (任务.输出路径 == 标准输出路径) {

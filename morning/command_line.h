@@ -4,6 +4,7 @@
 // without one, for schedulers.
 
 #include "morning/captions.h"
+#include "morning/env.h"
 #include "morning/morning.h"
 
 #include <QCommandLineOption>
@@ -69,6 +70,24 @@ private:
 // Writes one line to stderr in the locale's code page (a line end is added;
 // line ends inside become blanks). A reader that has gone is passed over.
 void 错误行(const QString &文本);
+
+// The morning of a run without a window (the report, the posting): the
+// steps of a start on a state of its own, with a client of its own, the
+// city given for this run only applied after the city file's; what would
+// be a message box goes to 输出 as a warning at once, the status messages
+// after the start.
+struct 无窗口早报
+{
+    页面获取::客户端 网络;
+    步骤环境 环境;
+    早报状态 状态;
+};
+void 准备早报(无窗口早报 &运行, const std::optional<QString> &城市, const std::function<void(const QString &)> &输出);
+
+// The sources whose values the morning does not hold fresh, by name
+// ("新闻", "天气", "每日一言"); empty when it is fresh. --strict exits with
+// 来源不新鲜 when there is any.
+QStringList 不新鲜之处(const 早报状态 &状态);
 
 // The report run, without a window: the steps of a start on a state of its
 // own (the city of the task applied after the city file); what would be a

@@ -27,13 +27,8 @@ struct 数据来历
     bool operator==(const 数据来历 &) const = default;
 };
 
-struct 新闻条目
-{
-    QString 标题;
-    QString 链接; // the article; empty when the page had none for this headline
-
-    bool operator==(const 新闻条目 &) const = default;
-};
+// A headline and the link of its article (empty when the page had none).
+using 新闻条目 = 新闻页::新闻条目;
 
 struct 早报状态
 {

@@ -16,17 +16,19 @@ using 状况 = 结果::状况;
 
 结果 新闻(const 步骤环境 &环境)
 {
-    const QString &host = 环境.设定.news_host;
-    if (host.isEmpty())
+    if (!获取新闻::已设置(环境.设定))
         return {QStringLiteral("新闻"), 状况::未设置, QStringLiteral("未设置，不取新闻")};
-    auto answer = 环境.获取(获取新闻::新闻请求(host));
+    auto answer = 环境.获取(获取新闻::新闻请求(环境.设定));
     if (answer.状态码 != 200)
         return {QStringLiteral("新闻"), 状况::失败, QStringLiteral("服务器回答 %1").arg(answer.状态码)};
-    // As the news step reads it: only as far as the scans need.
-    const auto titles = 新闻页::标题扫描(新闻页::扫描所需文本(std::move(answer.正文))).标题;
-    if (titles.isEmpty())
+    // As the news step reads it.
+    QString format;
+    const int count = int(获取新闻::读取(std::move(answer), 环境.设定, &format).条目.size());
+    if (count == 0)
         return {QStringLiteral("新闻"), 状况::失败, QStringLiteral("页面中没有新闻")};
-    return {QStringLiteral("新闻"), 状况::正常, QStringLiteral("正常，有 %1 条新闻").arg(titles.size())};
+    if (!环境.设定.news_feed.isEmpty())
+        return {QStringLiteral("新闻"), 状况::正常, QStringLiteral("正常，%1，%2 条").arg(format).arg(count)};
+    return {QStringLiteral("新闻"), 状况::正常, QStringLiteral("正常，有 %1 条新闻").arg(count)};
 }
 
 结果 天气(const 步骤环境 &环境, const QString &城市)
@@ -42,15 +44,23 @@ using 状况 = 结果::状况;
         return {QStringLiteral("天气"), 状况::失败, code.原因()};
     const auto answer = 环境.获取(
         {天气页::天气地址(service, code.文本(), 环境.设定.weather_appkey), QStringLiteral("天气请求"), 回答上限::天气});
-    const 天气页::扫描结果 scan = 天气页::扫描(格式转换::字节转字符串(answer.正文));
-    if (scan.完整())
-        return {QStringLiteral("天气"), 状况::正常,
-                QStringLiteral("正常，%1 %2").arg(城市.trimmed(), scan.字段.weather.value_or(QString()))};
     // 404 is how the service says it has nothing for a code.
     if (answer.状态码 == 404)
         return {QStringLiteral("天气"), 状况::失败, QStringLiteral("服务没有“%1”的天气（回答 404）").arg(城市)};
     if (answer.状态码 != 200)
         return {QStringLiteral("天气"), 状况::失败, QStringLiteral("服务器回答 %1").arg(answer.状态码)};
+    // As the weather step reads it.
+    const 天气页::应答结果 read = 天气页::读取应答(格式转换::字节转字符串(answer.正文));
+    if (read.错误)
+        return {QStringLiteral("天气"), 状况::失败,
+                QStringLiteral("服务回答 %1：%2").arg(read.错误->状态, read.错误->消息)};
+    const 天气页::天气字段 &fields = read.按结构 ? read.字段 : read.扫描.字段;
+    if (read.按结构 || read.扫描.完整()) {
+        QString said = QStringLiteral("正常，%1 %2").arg(城市.trimmed(), fields.weather.value_or(QString()));
+        if (!read.缺少.isEmpty())
+            said += QStringLiteral("（缺少 %1）").arg(read.缺少.join(QStringLiteral("、")));
+        return {QStringLiteral("天气"), 状况::正常, said};
+    }
     return {QStringLiteral("天气"), 状况::失败,
             QStringLiteral("回答中没有“%1”的天气（城市编码或密钥不对？）").arg(城市)};
 }

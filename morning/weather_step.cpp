@@ -22,19 +22,47 @@ void 告知不支持(const 步骤环境 &环境)
         环境.告知(QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询"));
 }
 
+// Why a city has no code: a name the table does not have, or a city file
+// read in the wrong code page (what it could not read shows as U+FFFD).
+QString 不在城市表(const QString &城市, const 步骤环境 &环境)
+{
+    if (城市.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("城市文件不是本机代码页（%1）的文字，读不出城市名")
+            .arg(QString::fromLatin1(环境.页.名称().isEmpty() ? QByteArrayLiteral("ANSI") : 环境.页.名称()));
+    return QStringLiteral("“%1”不在城市表中").arg(城市);
+}
+
+// An answer made longer ago than the kept weather may be shown counts as
+// kept, not fresh: said with the answer's own time.
+void 说明答案时间(早报状态 &状态, const 步骤环境 &环境)
+{
+    if (!答案过旧(状态.天气.updatetime, 环境.设定.cache_days, 环境.现在()))
+        return;
+    const QDateTime made = 天气页::解析更新时间(*状态.天气.updatetime);
+    状态.天气来历 = {数据来历::类别::旧存, made};
+    状态.状态消息 << QStringLiteral("天气：回答的") + 上次数据::截至说明(made, 环境.现在());
+}
+
 } // namespace
 
 QString 截至说明(const 早报状态 &状态, const QDateTime &现在)
 {
     const QDateTime fetched = 状态.天气来历.时间;
     QString text = 上次数据::截至说明(fetched, 现在);
-    const QDateTime made =
-        QDateTime::fromString(状态.天气.updatetime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (made.isValid())
-        text += QStringLiteral("（天气更新于 %1）")
-                    .arg(QLocale::c().toString(made, made.date() == fetched.date() ? QStringLiteral("HH:mm")
-                                                                                   : QStringLiteral("MM-dd HH:mm")));
+    const QDateTime made = 天气页::解析更新时间(状态.天气.updatetime.value_or(QString()));
+    if (made.isValid()) {
+        const QString format = made.date().year() != 现在.date().year() ? QStringLiteral("yyyy-MM-dd HH:mm")
+                               : made.date() != fetched.date()          ? QStringLiteral("MM-dd HH:mm")
+                                                                        : QStringLiteral("HH:mm");
+        text += QStringLiteral("（天气更新于 %1）").arg(QLocale::c().toString(made, format));
+    }
     return text;
+}
+
+bool 答案过旧(const std::optional<QString> &updatetime, int 保留天数, const QDateTime &现在)
+{
+    const QDateTime made = 天气页::解析更新时间(updatetime.value_or(QString()));
+    return 保留天数 > 0 && made.isValid() && made.secsTo(现在) > qint64(保留天数) * 24 * 3600;
 }
 
 bool 同一城市(const 早报状态 &状态, const QString &城市, const QString &编码)
@@ -71,28 +99,45 @@ void 刷新天气(早报状态 &状态, const 步骤环境 &环境)
         // Nothing is asked; without the box "更新" would seem to do nothing
         // at all.
         告知不支持(环境);
+        状态.状态消息 << 不在城市表(city, 环境);
         return;
     }
     if (code.类() == 城市编码::查询结果::类别::空)
         状态.状态消息 << code.原因(); // asked anyway, with an empty code
 
     // A failed request changes no field (the status line says why, and the
-    // caller shows the last good values).
+    // caller shows the last good values). An error page is a failed
+    // request, whatever it holds.
     const QUrl url = 天气页::天气地址(service, code.文本(), 环境.设定.weather_appkey);
     const 页面获取::应答 answer = 环境.获取({url, QStringLiteral("天气请求"), 回答上限::天气});
-    const 天气页::扫描结果 scan = 天气页::扫描(格式转换::字节转字符串(answer.正文));
+    if (answer.状态码 == 404)
+        throw Failure(QStringLiteral("天气请求失败：服务没有“%1”的天气（回答 404）").arg(city));
+    if (answer.状态码 < 200 || answer.状态码 > 299)
+        throw Failure(QStringLiteral("天气请求失败：服务器回答 %1").arg(answer.状态码));
+    const 天气页::应答结果 read = 天气页::读取应答(格式转换::字节转字符串(answer.正文));
+    // The service's own word that it has nothing (a wrong or expired key, no
+    // data): a failed request in its words; only an unknown city is the
+    // city's fault.
+    if (read.错误) {
+        if (read.错误->关于城市())
+            告知不支持(环境);
+        throw Failure(QStringLiteral("天气服务回答 %1：%2").arg(read.错误->状态, read.错误->消息));
+    }
+    if (read.按结构) {
+        // Each caption from its own field; what the answer lacks stays empty.
+        状态.天气 = read.字段;
+        状态.天气来历 = {数据来历::类别::新鲜, 环境.现在()};
+        if (!read.缺少.isEmpty())
+            状态.状态消息 << QStringLiteral("天气回答中缺少 %1").arg(read.缺少.join(QStringLiteral("、")));
+        说明答案时间(状态, 环境);
+        return;
+    }
+    const 天气页::扫描结果 &scan = read.扫描;
     if (scan.完整()) {
         状态.天气 = scan.字段;
         状态.天气来历 = {数据来历::类别::新鲜, 环境.现在()};
+        说明答案时间(状态, 环境);
         return;
-    }
-    // 404 is how the service says it has nothing for a code. Any other
-    // status that brings no weather means the service itself failed: the
-    // answer did not scan, so the box comes as ever, and the request counts
-    // as failed, so the last good weather of this city is shown, said so.
-    if (answer.状态码 != 200 && answer.状态码 != 404) {
-        告知不支持(环境);
-        throw Failure(QStringLiteral("天气请求失败：服务器回答 %1").arg(answer.状态码));
     }
 
     // The answer is not one for this city. Fields cut before a failed cut

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
@@ -225,6 +226,19 @@ QString 续行问题(QByteArrayView 原文)
     return {};
 }
 
+// The names of more_cities: parted by "," or "，", blanks around each
+// dropped, empty ones and repeats left out, the first 最多城市 kept.
+QStringList 更多城市(const QString &文字)
+{
+    QStringList cities;
+    for (const QString &part : 文字.split(QRegularExpression(QStringLiteral("[,，]")))) {
+        const QString city = part.trimmed();
+        if (!city.isEmpty() && !cities.contains(city) && cities.size() < 最多城市)
+            cities << city;
+    }
+    return cities;
+}
+
 // A whole number of days, 0 or more; anything else gives the default.
 int 保留天数(const QString &文字)
 {
@@ -243,6 +257,7 @@ int 保留天数(const QString &文字)
         return value.isEmpty() ? fallback : value;
     };
     s.news_host = value("news_host");
+    s.news_feed = value("news_feed");
     s.weather_host = value("weather_host");
     s.files_host = value("files_host");
     s.weather_appkey = value("weather_appkey", QString::fromLatin1(默认天气密钥));
@@ -252,6 +267,7 @@ int 保留天数(const QString &文字)
     const int timeout = value("timeout_s").toInt(&ok);
     s.timeout_s = ok && timeout > 0 ? timeout : 默认超时秒数;
     s.cache_days = 保留天数(value("cache_days"));
+    s.more_cities = 更多城市(value("more_cities"));
     return s;
 }
 

@@ -15,18 +15,21 @@ namespace 平台 {
 inline constexpr char 默认天气密钥[] = "b8f2c61d07a94e3f5c2d8a1b96e0f47c";
 inline constexpr int 默认超时秒数 = 60;
 inline constexpr int 默认保留天数 = 3;
+inline constexpr int 最多城市 = 8; // of more_cities
 
 // 设置.ini in the data folder. A missing file or key gives the default, and so
 // does a 设置.ini that is not a regular file (then 问题 says so).
 struct 设置
 {
     QString news_host;    // host[:port] of the news channel; empty: no news
+    QString news_feed;    // https URL of an RSS or Atom feed taken instead of the news page; empty: the page
     QString weather_host; // host[:port] of the weather service; empty: no weather
     QString files_host;   // host[:port] serving the databases; empty: bundled copies
     QString weather_appkey;
     QString ca_file;              // extra trusted CA certificates (PEM)
     int timeout_s = 默认超时秒数; // request time limit in seconds
     QString report_viewer;
+    QStringList more_cities;       // up to 8 more cities whose weather the reports add, one line each
     int cache_days = 默认保留天数; // how old kept weather may be to be shown, in days; 0: never shown
     QString 问题;                  // why the file was not read, for the status line; empty when it was (or is missing)
 

@@ -99,10 +99,11 @@ struct 服务错误
 {
     QString 状态; // the status as text ("101"); empty when it is neither a number nor a string
     QString 消息; // its "msg" ("APPKEY不存在"); empty when there is none
-    // The statuses that are about the city asked for: 201 (city, city id and
-    // code all empty), 202 (no such city), 203 (no weather for it). The others
-    // are not: 101 (no such key), 102 (key expired), 104 (request limit
-    // reached), 210 (no data), and any the service may add.
+    // The statuses that say the city is unknown or has no weather: 201
+    // (city, city id and code all empty), 202 (no such city), 203 (no
+    // weather for it), 210 (no data). The others are not about the city: 101
+    // (no such key), 102 (key expired), 104 (request limit reached), and any
+    // the service may add.
     bool 关于城市() const;
     bool operator==(const 服务错误 &) const = default;
 };

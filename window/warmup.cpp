@@ -10,9 +10,9 @@
 std::shared_ptr<页面获取::先行请求> 后台预热(const 平台::设置 &设定)
 {
     std::shared_ptr<页面获取::先行请求> news;
-    if (!设定.news_host.isEmpty()) {
+    if (获取新闻::已设置(设定)) {
         try {
-            news = std::make_shared<页面获取::先行请求>(获取新闻::新闻请求(设定.news_host),
+            news = std::make_shared<页面获取::先行请求>(获取新闻::新闻请求(设定),
                                                         页面获取::选项{设定.timeout_s, 设定.ca_file});
         } catch (const morvane::Failure &) {
             // the start's own request fails the same way and says so

@@ -167,6 +167,7 @@ struct 故障行
 QList<故障行> 故障表()
 {
     const QStringList 不支持{QStringLiteral("当前城市暂不支持查询")};
+    const QString 无答案 = QStringLiteral("天气请求失败：服务没有“龙岗”的天气（回答 404）");
     QList<故障行> rows;
     const QString timeout = QStringLiteral("连接超时");
     const QString cut = QStringLiteral("连接中断");
@@ -184,32 +185,34 @@ QList<故障行> 故障表()
         rows.append({"news: " + fault, "news", f, {"新闻请求失败：" + why}, {}});
         rows.append({"weather: " + fault, "weather", f, {"天气请求失败：" + why}, {}});
         // without the city database the weather is asked with an empty code,
-        // which has no answer
+        // which has no answer: a failed request
         if (files)
             rows.append({"files: " + fault,
                          "files",
                          f,
-                         {"数据库下载失败：" + why, "每日一言：数据库下载失败：" + why},
-                         不支持});
+                         {"数据库下载失败：" + why, 无答案, "每日一言：数据库下载失败：" + why},
+                         {}});
     }
-    // The page is scanned whatever the status; an error page has no headlines.
+    // An error page is a failed request, whatever it holds.
     rows.append({"news: 500", "news", "500", {"新闻请求失败：服务器回答 500"}, {}});
     rows.append({"news: junk", "news", "junk", {"新闻页面中没有新闻"}, {}});
-    // A service that fails: its error page does not scan (the box), and the
-    // status line says the request failed.
-    rows.append({"weather: 500", "weather", "500", {"天气请求失败：服务器回答 500"}, 不支持});
+    // A service that fails: the status line says the request failed; it is
+    // not the city's fault (no box). Junk sent as an answer does not scan:
+    // the box.
+    rows.append({"weather: 500", "weather", "500", {"天气请求失败：服务器回答 500"}, {}});
     rows.append({"weather: junk", "weather", "junk", {}, 不支持});
     rows.append({"files: 500",
                  "files",
                  "500",
-                 {"数据库下载失败：服务器回答 500", "每日一言：数据库下载失败：服务器回答 500"},
-                 不支持});
+                 {"数据库下载失败：服务器回答 500", 无答案, "每日一言：数据库下载失败：服务器回答 500"},
+                 {}});
     // named by the file's own name, not the one it had while it was checked
-    rows.append({"files: junk",
-                 "files",
-                 "junk",
-                 {"数据库文件 城市代码.mdb 不是 Access 数据库", "每日一言：数据库文件 名言警句.mdb 不是 Access 数据库"},
-                 不支持});
+    rows.append(
+        {"files: junk",
+         "files",
+         "junk",
+         {"数据库文件 城市代码.mdb 不是 Access 数据库", 无答案, "每日一言：数据库文件 名言警句.mdb 不是 Access 数据库"},
+         {}});
     return rows;
 }
 

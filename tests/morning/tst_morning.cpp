@@ -13,6 +13,7 @@
 #include "report/compose.h"
 
 #include "sources/news_page.h"
+#include "tools/sourceserver/today.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -52,12 +53,13 @@ const QString 天气路径 = QStringLiteral("/jisuapi/weather");
 
 QByteArray 演示天气()
 {
-    return 测试::读取(测试::源文件(QStringLiteral("data/demo/jisuapi/weather/101280606.json")));
+    return 演示::今日答案(测试::读取(测试::源文件(QStringLiteral("data/demo/jisuapi/weather/101280606.json"))));
 }
 
 QByteArray 演示新闻()
 {
-    return 测试::读取(测试::源文件(QStringLiteral("data/demo") + 新闻路径));
+    // The page of the usual shape, as the news channel sends it.
+    return 测试::读取(测试::源文件(QStringLiteral("tests/fixtures/news_usual.html")));
 }
 
 struct 环境组
@@ -258,10 +260,10 @@ private slots:
         QTest::addColumn<QStringList>("said");
 
         const QByteArray demo = 演示天气();
-        QTest::newRow("everything but aqi") << demo.left(demo.indexOf(",\"aqi\"")) + "}}" << 200 << 16 << QStringList();
+        QTest::newRow("everything but aqi, cut off there")
+            << demo.left(demo.indexOf(",\"aqi\"")) << 200 << 16 << QStringList();
         QTest::newRow("cut before the wind: 天气 alone, then emptied")
             << demo.left(demo.indexOf("\"windspeed\"")) << 200 << 1 << QStringList();
-        QTest::newRow("404, empty body") << QByteArray() << 404 << 0 << QStringList();
     }
     void weatherCutFailsPartway()
     {
@@ -282,6 +284,96 @@ private slots:
         QCOMPARE(s.天气, expected);
         QCOMPARE(e.告知, (QList<QPair<QString, QString>>{
                              {QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询")}}));
+        QCOMPARE(s.状态消息, said);
+    }
+
+    // A well-formed answer is read by its structure: each caption from its
+    // own field, what it lacks empty and named, the service's error words a
+    // failed request (the box only when they are about the city), an error
+    // page a failed request whatever it holds.
+    void weatherAnswerByStructure_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("captions"); // 天气, 平均气温, 最高气温, 最低气温, 运动指数2, 穿衣指数2
+        QTest::addColumn<QString>("failure"); // empty: none
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<bool>("box");
+
+        const QByteArray demo = 演示天气();
+        const QStringList demoCaptions{QStringLiteral("多云"),
+                                       QStringLiteral("24℃"),
+                                       QStringLiteral("27℃"),
+                                       QStringLiteral("19℃"),
+                                       演示字段().运动指数.detail.value_or(QString()),
+                                       演示字段().穿衣指数.detail.value_or(QString())};
+        const auto answer = [](const char *result) {
+            return QByteArray(R"({"status":0,"msg":"ok","result":{)") + result + "}}";
+        };
+        QTest::newRow("the demo answer closed before aqi")
+            << demo.left(demo.indexOf(",\"aqi\"")) + "}}" << 200 << demoCaptions << QString() << QStringList() << false;
+        QTest::newRow("two index entries")
+            << answer(R"("weather":"晴","temp":"17","temphigh":"24","templow":"14","winddirect":"北风",)"
+                      R"("windspeed":"2","windpower":"1级","index":[{"iname":"空调指数","ivalue":"较少开启",)"
+                      R"("detail":"舒适"},{"iname":"运动指数","ivalue":"适宜","detail":"可以运动"}],"aqi":{})")
+            << 200 << QStringList{QStringLiteral("晴"),  QStringLiteral("17℃"),      QStringLiteral("24℃"),
+                                  QStringLiteral("14℃"), QStringLiteral("可以运动"), QString()}
+            << QString()
+            << QStringList{QStringLiteral("天气回答中缺少 紫外线指数.ivalue、紫外线指数.detail、感冒指数.ivalue、"
+                                          "感冒指数.detail、穿衣指数.ivalue、穿衣指数.detail")}
+            << false;
+        QTest::newRow("templow only in the forecast")
+            << answer(R"("weather":"晴","temp":"17","temphigh":"24","img":"1","winddirect":"北风","windspeed":"2",)"
+                      R"("windpower":"1级","index":[],"daily":[{"night":{"weather":"小雨","templow":"14"}}])")
+            << 200 << QStringList{QStringLiteral("晴"),
+                                  QStringLiteral("17℃"),
+                                  QStringLiteral("24℃"),
+                                  QString(),
+                                  QString(),
+                                  QString()}
+            << QString()
+            << QStringList{QStringLiteral("天气回答中缺少 templow、空调指数.ivalue、空调指数.detail、运动指数.ivalue、"
+                                          "运动指数.detail、紫外线指数.ivalue、紫外线指数.detail、感冒指数.ivalue、"
+                                          "感冒指数.detail、穿衣指数.ivalue、穿衣指数.detail")}
+            << false;
+        QTest::newRow("no such key") << QByteArray(R"({"status":"101","msg":"APPKEY不存在","result":""})") << 200
+                                     << QStringList() << QStringLiteral("天气服务回答 101：APPKEY不存在")
+                                     << QStringList() << false;
+        QTest::newRow("no data, status a number, result first")
+            << QByteArray(R"({"result":"","status":210,"msg":"没有信息"})") << 200 << QStringList()
+            << QStringLiteral("天气服务回答 210：没有信息") << QStringList() << true;
+        QTest::newRow("city not found") << QByteArray(R"({"status":"202","msg":"城市不存在","result":""})") << 200
+                                        << QStringList() << QStringLiteral("天气服务回答 202：城市不存在")
+                                        << QStringList() << true;
+        QTest::newRow("500 with the demo answer")
+            << demo << 500 << QStringList() << QStringLiteral("天气请求失败：服务器回答 500") << QStringList() << false;
+        QTest::newRow("404, empty body") << QByteArray() << 404 << QStringList()
+                                         << QStringLiteral("天气请求失败：服务没有“龙岗”的天气（回答 404）")
+                                         << QStringList() << false;
+    }
+    void weatherAnswerByStructure()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, failure);
+        QFETCH(QStringList, said);
+        QFETCH(bool, box);
+
+        环境组 e;
+        e.网络.应答表[天气路径] = {status, answer};
+        早报状态 s = 龙岗的旧天气();
+        const std::optional<QString> failed = 测试::失败消息([&] { 获取天气::刷新天气(s, e.环境); });
+        QCOMPARE(failed.value_or(QString()), failure);
+        if (failure.isEmpty()) {
+            const auto all = 显示文字::天气标题(s.天气);
+            const QStringList got{all[0], all[4], all[5], all[6], all[10], all[16]};
+            QCOMPARE(got, captions);
+            QCOMPARE(s.天气来历.类, 数据来历::类别::新鲜);
+        } else {
+            QCOMPARE(s.天气, 全是(QStringLiteral("旧"))); // a failed request changes no field
+        }
+        QCOMPARE(e.告知.isEmpty(), !box);
         QCOMPARE(s.状态消息, said);
     }
 
@@ -392,19 +484,20 @@ private slots:
         row("fails, kept older than cache_days", "", 0, "龙岗", 4 * 天, "龙岗", "fails", "none", 无, failed, false);
         row("fails, kept just within cache_days", "", 0, "龙岗", 3 * 天 - 60, "龙岗", "fails", "kept", 旧存,
             failed + "；{kept}", false);
-        // The error page did not scan (the box), and the request failed.
-        row("service fails (500), same city: box, a failed request", "龙岗", 小时, "", 0, "龙岗", "500", "held", 旧存,
-            "天气请求失败：服务器回答 500；{held}", true);
+        // An error page is a failed request whatever it holds: no box, the
+        // same city's last good values.
+        row("service fails (500), same city: its values, said with their time", "龙岗", 小时, "", 0, "龙岗", "500",
+            "held", 旧存, "天气请求失败：服务器回答 500；{held}", false);
         row("service fails (500), another city's values go", "北京", 小时, "", 0, "龙岗", "500", "none", 无,
-            "天气请求失败：服务器回答 500", true);
-        row("no weather for the code (404), same city: box, 天气 emptied, the rest said", "龙岗", 小时, "龙岗", 小时,
-            "龙岗", "404", "held but 天气", 旧存, "天气：{held}", true);
-        row("404, another city's values: box, nothing shown", "北京", 小时, "龙岗", 小时, "龙岗", "404", "none", 无, "",
-            true);
+            "天气请求失败：服务器回答 500", false);
+        row("no weather for the code (404), same city: its values, said with their time", "龙岗", 小时, "龙岗", 小时,
+            "龙岗", "404", "held", 旧存, "天气请求失败：服务没有“龙岗”的天气（回答 404）；{held}", false);
+        row("404, another city's values go, this city's kept", "北京", 小时, "龙岗", 小时, "龙岗", "404", "kept", 旧存,
+            "天气请求失败：服务没有“龙岗”的天气（回答 404）；{kept}", false);
         row("cut after 天气, another city's values: box, nothing shown", "北京", 小时, "", 0, "龙岗", "cut1", "none",
             无, "", true);
-        row("no code, another city's values: box, nothing shown", "北京", 小时, "北京", 小时, "火星城", "fresh", "none",
-            无, "", true);
+        row("no code, another city's values: box, nothing shown, the reason said", "北京", 小时, "北京", 小时, "火星城",
+            "fresh", "none", 无, "“火星城”不在城市表中", true);
         row("no weather host, another city's values go", "北京", 小时, "龙岗", 小时, "龙岗", "no host", "none", 无,
             "{unset weather}", false);
     }

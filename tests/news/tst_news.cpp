@@ -77,7 +77,7 @@ void 设链接(主窗口 &w, const QStringList &链接)
 主窗口::启动预备 预备()
 {
     主窗口::启动预备 start{平台::设置::读取(), {}};
-    start.新闻 = std::make_shared<页面获取::先行请求>(获取新闻::新闻请求(start.设定.news_host),
+    start.新闻 = std::make_shared<页面获取::先行请求>(获取新闻::新闻请求(start.设定),
                                                       页面获取::选项{start.设定.timeout_s, start.设定.ca_file});
     QThreadPool::globalInstance()->start([news = start.新闻] { news->运行(); });
     return start;
@@ -107,7 +107,7 @@ private slots:
     void closeWhileWaitingForThePageAskedAhead();
     void requestFailures_data();
     void requestFailures();
-    void pageWithErrorStatusIsScanned();
+    void pageWithErrorStatusIsNoNews();
     void incompletePage();
     void noNewsHost();
 
@@ -248,22 +248,26 @@ void NewsTest::requestFailures()
     QCOMPARE(链接(w), QStringList(10, QString()));
 }
 
-void NewsTest::pageWithErrorStatusIsScanned()
+void NewsTest::pageWithErrorStatusIsNoNews()
 {
+    // An error page is no news, whatever it carries: the request failed.
     m_server->设置行为(新闻路径, 服务器::行为::状态码, 404);
     主窗口 w(窗外());
     w.Form_Load();
-    QCOMPARE(标题(w), 演示值("title"));
-    QCOMPARE(链接(w), 演示值("url"));
+    QCOMPARE(标题(w), QStringList(10, QString()));
+    QCOMPARE(链接(w), QStringList(10, QString()));
+    QCOMPARE(状态栏(w).split(QStringLiteral("；")).first(), QStringLiteral("新闻请求失败：服务器回答 404"));
 }
 
 void NewsTest::incompletePage()
 {
     QTemporaryDir root;
+    // Cut off, so no JSON: the scans read it, and stop at the headline
+    // without a priority after it.
     测试::写入(root.path() + 新闻路径,
                QByteArrayLiteral("list([{\"title\":\"甲新闻\",\"priority\":9,\"url\":\"https://n.example/1.html\"},"
                                  "{\"title\":\"乙新闻\",\"priority\":8,\"url\":\"https://n.example/2.html\"},"
-                                 "{\"title\":\"丙新闻\",\"url\":\"https://n.example/3.html\"}])"));
+                                 "{\"title\":\"丙新闻\",\"url\":\"https://n.example/3.html\"}"));
     服务器 server(root.path());
     QVERIFY2(server.已启动(), qPrintable(server.错误()));
     server.写入设置();
@@ -275,8 +279,9 @@ void NewsTest::incompletePage()
     titles[0] = QStringLiteral("甲新闻");
     titles[1] = QStringLiteral("乙新闻");
     QCOMPARE(标题(w), titles);
+    // Each link with its own headline: none for a headline not shown.
     QStringList links(10, QString());
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         links[i] = QStringLiteral("https://n.example/%1.html").arg(i + 1);
     QCOMPARE(链接(w), links);
     QCOMPARE(状态栏(w).split(QStringLiteral("；")).first(), QStringLiteral("新闻页面不完整，只显示前 2 条"));

@@ -43,15 +43,7 @@ const QByteArray 大文件 = [] {
 const QByteArray 早报正文 = R"({"date":"2026-12-13","title":"t","text":"早报","markdown":"m","html":"h","stale":[]})";
 
 // The message of the failure a call ends with, if it fails.
-std::optional<QString> 失败消息(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const morvane::Failure &f) {
-        return f.message();
-    }
-    return std::nullopt;
-}
+using 测试::失败消息;
 
 class PaintCounter : public QWidget
 {

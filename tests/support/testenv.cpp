@@ -1,5 +1,6 @@
 #include "testenv.h"
 
+#include "platform/failure.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -199,6 +200,16 @@ QString 文件种类(const QString &路径)
     default:
         return QStringLiteral("other");
     }
+}
+
+std::optional<QString> 失败消息(const std::function<void()> &调用)
+{
+    try {
+        调用();
+    } catch (const morvane::Failure &f) {
+        return f.message();
+    }
+    return std::nullopt;
 }
 
 } // namespace 测试

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace 测试 {
 
@@ -69,6 +70,10 @@ struct 运行结果
                   const std::function<void()> &子进程准备 = {});
 
 QByteArray 读取(const QString &路径);
+
+// The message of the morvane::Failure the call ends with; nothing when it
+// ends without one.
+std::optional<QString> 失败消息(const std::function<void()> &调用);
 
 // A control of a window by its object name (新闻1, Label2_4, 状态, ...);
 // ends the test program when there is none of that name and kind.

@@ -543,9 +543,9 @@ void WeatherScanTest::fieldNames()
 
     // Which failures are about the city.
     const auto 关于城市 = [](const char *code) { return 天气页::服务错误{QString::fromLatin1(code), {}}.关于城市(); };
-    for (const char *code : {"201", "202", "203"})
+    for (const char *code : {"201", "202", "203", "210"})
         QVERIFY2(关于城市(code), code);
-    for (const char *code : {"101", "102", "104", "210", "", "2020"})
+    for (const char *code : {"101", "102", "104", "", "2020"})
         QVERIFY2(!关于城市(code), code);
 }
 

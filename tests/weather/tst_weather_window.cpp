@@ -16,6 +16,7 @@
 #include "source_server.h"
 #include "message_log.h"
 #include "sources/fetch.h"
+#include "tools/sourceserver/today.h"
 #include "testenv.h"
 
 #include <QAbstractButton>
@@ -229,6 +230,8 @@ private slots:
     void cityWithoutCode();
     void answerThatDoesNotScan_data();
     void answerThatDoesNotScan();
+    void answerByStructureOrFailedRequest_data();
+    void answerByStructureOrFailedRequest();
     void answerWithAqiBeforeIndex();
     void failedRequestKeepsOnlyTheSameCity_data();
     void failedRequestKeepsOnlyTheSameCity();
@@ -339,7 +342,7 @@ void WeatherWindowTest::cityWithoutCode()
     QCOMPARE(m_server->次数(天气路径), 1); // the start's request only
     // 龙岗's weather is not shown under the new name, nor written in a report.
     QCOMPARE(天气标题(w), QStringList(17, QString()));
-    QCOMPARE(状态栏(w), QString());
+    QCOMPARE(状态栏(w), QStringLiteral("“%1”不在城市表中").arg(city));
     const QStringList report =
         生成早报::早报行(w.早报(), 生成早报::种类::普通, 生成早报::日期文字(平台::系统时间().date()));
     QCOMPARE(report[1], city + QStringLiteral("天气: "));
@@ -357,20 +360,16 @@ void WeatherWindowTest::answerThatDoesNotScan_data()
     QTest::addColumn<int>("cut");           // captions set from the demo answer before the failure
 
     const QByteArray demo = 测试::读取(演示答案文件(龙岗));
-    const QByteArray noAqi = demo.left(demo.indexOf(",\"aqi\"")) + "}}";
-    QTest::newRow("no answer for the city: 404, empty body") << "深圳"
-                                                             << "深圳" << QByteArray() << 0;
     QTest::newRow("empty answer") << "龙岗"
                                   << "龙岗" << QByteArray() << 0;
     QTest::newRow("error page") << "龙岗"
                                 << "龙岗" << QByteArray("<html><body>502 Bad Gateway</body></html>") << 0;
-    QTest::newRow("everything but aqi") << "龙岗"
-                                        << "龙岗" << noAqi << 16;
+    QTest::newRow("everything but aqi, cut off there") << "龙岗"
+                                                       << "龙岗" << demo.left(demo.indexOf(",\"aqi\"")) << 16;
     // another city's values go, whatever the answer brings
-    QTest::newRow("404 after another city") << "龙岗"
-                                            << "深圳" << QByteArray() << 0;
-    QTest::newRow("everything but aqi after another city") << "北京"
-                                                           << "龙岗" << noAqi << 16;
+    QTest::newRow("everything but aqi, cut off, after another city")
+        << "北京"
+        << "龙岗" << demo.left(demo.indexOf(",\"aqi\"")) << 16;
 }
 
 void WeatherWindowTest::answerThatDoesNotScan()
@@ -396,6 +395,54 @@ void WeatherWindowTest::answerThatDoesNotScan()
     expected[0] = QString(); // emptied after the box, although it may have been set
     QCOMPARE(天气标题(w), expected);
     QCOMPARE(状态栏(w), QString()); // the old values have no time to say
+}
+
+// A well-formed answer is read by its structure, so the demo answer closed
+// before its air quality is the whole weather; an error page or no answer
+// for the city is a failed request (no box): the same city's values stay.
+void WeatherWindowTest::answerByStructureOrFailedRequest_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QByteArray>("answer"); // served for 龙岗; empty: none (404)
+    QTest::addColumn<QString>("shown");     // demo, old, none
+    QTest::addColumn<QString>("status");
+
+    const QByteArray demo = 测试::读取(演示答案文件(龙岗));
+    const QByteArray noAqi = demo.left(demo.indexOf(",\"aqi\"")) + "}}";
+    QTest::newRow("everything but aqi") << "龙岗"
+                                        << "龙岗" << noAqi << "demo" << QString();
+    QTest::newRow("everything but aqi after another city") << "北京"
+                                                           << "龙岗" << noAqi << "demo" << QString();
+    QTest::newRow("no answer for the city: 404") << "深圳"
+                                                 << "深圳" << QByteArray() << "old"
+                                                 << "天气请求失败：服务没有“深圳”的天气（回答 404）";
+    QTest::newRow("404 after another city") << "龙岗"
+                                            << "深圳" << QByteArray() << "none"
+                                            << "天气请求失败：服务没有“深圳”的天气（回答 404）";
+}
+
+void WeatherWindowTest::answerByStructureOrFailedRequest()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, city);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, shown);
+    QFETCH(QString, status);
+
+    QTemporaryDir root;
+    const auto weather = 龙岗答案服务(root, answer);
+    QVERIFY2(weather->已启动(), qPrintable(weather->错误()));
+
+    消息记录 boxes;
+    主窗口 w(boxes.外界());
+    const QStringList old = 全设为(w, QStringLiteral("旧"), held);
+    城市框(w)->setText(city);
+    QTest::mouseClick(更新按钮(w), Qt::LeftButton);
+
+    QCOMPARE(boxes.列表, QList<消息>());
+    QCOMPARE(天气标题(w), shown == u"demo" ? 演示标题(龙岗) : shown == u"old" ? old : QStringList(17, QString()));
+    QCOMPARE(状态栏(w), status); // the old values have no time to say with it
 }
 
 void WeatherWindowTest::answerWithAqiBeforeIndex()
@@ -425,7 +472,8 @@ void WeatherWindowTest::answerWithAqiBeforeIndex()
     QCOMPARE(weather->次数(天气路径), 1);
     QCOMPARE(boxes.列表.size(), 0);
     QCOMPARE(天气标题(w), 演示标题(龙岗));
-    QCOMPARE(w.早报().天气.updatetime, QStringLiteral("2025-03-14 07:45:00"));
+    // (the demo server gives an answer today's date)
+    QCOMPARE(w.早报().天气.updatetime, QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 07:45:00"));
     QCOMPARE(w.早报().天气来历.类, 数据来历::类别::新鲜);
     QCOMPARE(状态栏(w), QString());
 }
@@ -527,7 +575,10 @@ void WeatherWindowTest::databaseUnavailable()
     QVERIFY2(状态项(w).contains(QStringLiteral("数据库下载失败：服务器回答 404")), qPrintable(状态栏(w)));
     QCOMPARE(m_server->次数(天气路径), 1);
     QCOMPARE(m_server->最后查询(天气路径), 查询(QString()));
-    QCOMPARE(boxes.列表, QList<消息>{不支持}); // no answer for an empty code
+    // No answer for an empty code: a failed request, said, with no box.
+    QVERIFY2(状态项(w).contains(QStringLiteral("天气请求失败：服务没有“龙岗”的天气（回答 404）")),
+             qPrintable(状态栏(w)));
+    QCOMPARE(boxes.列表, QList<消息>());
     QCOMPARE(标签(w, "天气")->text(), QString());
 }
 
@@ -586,7 +637,7 @@ void WeatherWindowTest::serverPicksAnswerByCityCode()
     client.设定({60, 服务器::CA文件()});
     const auto answer = client.获取({url, QStringLiteral("测试请求"), 1 << 20});
     QCOMPARE(answer.状态码, status);
-    QCOMPARE(answer.正文, file.isEmpty() ? QByteArray() : 测试::读取(file));
+    QCOMPARE(answer.正文, file.isEmpty() ? QByteArray() : 演示::今日答案(测试::读取(file)));
 }
 
 void WeatherWindowTest::endToEnd()

@@ -34,6 +34,8 @@ const QString 北京编码 = QStringLiteral("101010100");
 // What the sources say after the first starts: every headline, link and
 // 天气 begins with it, so fresh values are told from kept ones.
 const QString 新 = QStringLiteral("新");
+// Put before a fresh link's host, so that it is still a web link.
+const QByteArray 新链接前缀 = "xin.";
 
 QStringList 天气标题(const 主窗口 &w)
 {
@@ -89,8 +91,11 @@ public:
             }
             测试::写入(m_根.path() + path, bytes);
         };
-        // a video's empty link stays empty
-        change(新闻路径, {"\"title\":\"", "\"url\":\"https"});
+        // a video's empty link stays empty; a link stays a web link
+        change(新闻路径, {"\"title\":\""});
+        QByteArray page = 测试::读取(m_根.path() + 新闻路径);
+        page.replace("\"url\":\"https://", "\"url\":\"https://" + 新链接前缀);
+        测试::写入(m_根.path() + 新闻路径, page);
         for (const QString &code : {QStringLiteral("101280606"), 北京编码})
             change(天气路径 + QLatin1Char('/') + code + QStringLiteral(".json"), {"\"weather\":\""});
     }
@@ -195,7 +200,7 @@ private slots:
                                       << "火星城"
                                       << "fresh"
                                       << "none"
-                                      << "" << 1;
+                                      << "“火星城”不在城市表中" << 1;
         QTest::newRow("everything down") << 龙岗 << "cut"
                                          << "cut"
                                          << "龙岗"
@@ -245,7 +250,9 @@ private slots:
         if (headlines == u"fresh") {
             for (int i = 0; i < 早报状态::新闻条数; ++i) {
                 QVERIFY2(now.新闻[i].startsWith(新), qPrintable(now.新闻[i]));
-                QVERIFY2(now.链接[i].isEmpty() || now.链接[i].startsWith(新), qPrintable(now.链接[i]));
+                QVERIFY2(now.链接[i].isEmpty()
+                             || now.链接[i].startsWith(QStringLiteral("https://") + QString::fromLatin1(新链接前缀)),
+                         qPrintable(now.链接[i]));
             }
             QCOMPARE(now.状态.新闻来历.类, 数据来历::类别::新鲜);
         } else if (headlines == u"kept") {
@@ -306,7 +313,11 @@ private slots:
         const 所见 after = 看(w);
         for (int i = 0; i < 早报状态::新闻条数; ++i) {
             QCOMPARE(after.新闻[i], 新 + before.新闻[i]);
-            QCOMPARE(after.链接[i], before.链接[i].isEmpty() ? QString() : 新 + before.链接[i]);
+            QCOMPARE(after.链接[i], before.链接[i].isEmpty()
+                                        ? QString()
+                                        : QString(before.链接[i])
+                                              .replace(QStringLiteral("https://"),
+                                                       QStringLiteral("https://") + QString::fromLatin1(新链接前缀)));
         }
         QVERIFY2(after.天气[0].startsWith(新), qPrintable(after.天气[0]));
         QCOMPARE(after.状态.天气城市, QStringLiteral("北京"));

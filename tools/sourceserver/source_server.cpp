@@ -1,5 +1,7 @@
 #include "source_server.h"
 
+#include "today.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -375,6 +377,8 @@ void SourceServer::serveFile(QTcpSocket *socket, const Request &request)
         if (found)
             body = f.readAll();
     }
+    if (found && byCityCode)
+        body = 演示::今日答案(body);
     const QByteArray type = found ? contentType(file) : QByteArray("text/plain; charset=utf-8");
     if (!found && !byCityCode)
         body = "not found\n";

@@ -324,7 +324,7 @@ QStringList 限制长度(内容 &数据)
         for (int i = 0; i < 天气页::项数; ++i) {
             std::optional<QString> &value = 天气页::按序字段(city->字段, i);
             if (value && 截到(*value, 上限::天气值))
-                said << 只记下前(QStringLiteral("%1的天气值 %2").arg(city->城市, 天气页::字段名(i)), 上限::天气值);
+                said << 只记下前(QStringLiteral("%1的天气值 %2 ").arg(city->城市, 天气页::字段名(i)), 上限::天气值);
         }
         if (city->字段.updatetime && city->字段.updatetime->size() > 上限::天气值) {
             city->字段.updatetime.reset();

@@ -55,7 +55,8 @@ struct 内容
     bool operator==(const 内容 &) const = default;
 };
 
-// The most cities whose weather is kept; the oldest go first.
+// The most cities whose weather is kept; the oldest go first, never the
+// city just fetched.
 inline constexpr int 天气城市数 = 8;
 
 // The file is read up to this size; a bigger one is none.

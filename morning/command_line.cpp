@@ -8,6 +8,7 @@
 #include "report/write.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,16 +55,17 @@ bool 写到(std::FILE *流, const QByteArray &字节)
              QStringLiteral("The city of the weather for this report only; the saved city stays."),
              QStringLiteral("name")),
       m_strict(QStringLiteral("strict"),
-               QStringLiteral("Exit with code 3 when a source was not fresh: it failed, is not set, or its values "
-                              "came from the last good data (said with 数据截至). The report is written all the "
-                              "same."))
+               QStringLiteral("Exit with code 3 when the report is not complete and fresh: fewer than ten "
+                              "headlines, a weather value missing, a source that failed, is not set or came from "
+                              "the last good data (said with 数据截至), or a weather answer older than cache_days "
+                              "by its own time. A warning names each reason; the report is written all the same."))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Writes the morning report from news, weather and a daily saying.\n"
                        "With --report, it is written without a window and no viewer opens it.\n"
                        "Exit code: 0 when the report was written (warnings may precede it), 1 when it "
                        "could not be written, 2 for a wrong command line, 3 with --strict when it was written "
-                       "but a source was not fresh."));
+                       "but is not complete and fresh."));
     m_parser.addHelpOption();
     m_parser.addVersionOption();
     m_parser.addOptions({m_report, m_out, m_city, m_strict});
@@ -158,15 +160,61 @@ void 准备早报(无窗口早报 &运行, const std::optional<QString> &城市,
         输出(行首() + QStringLiteral("warning: ") + message);
 }
 
-QStringList 不新鲜之处(const 早报状态 &状态)
+QStringList 不新鲜之处(const 早报状态 &状态, const 步骤环境 &环境)
 {
     QStringList why;
-    const std::pair<const 数据来历 &, QString> origins[] = {{状态.新闻来历, QStringLiteral("新闻")},
-                                                            {状态.天气来历, QStringLiteral("天气")},
-                                                            {状态.一言来历, QStringLiteral("每日一言")}};
-    for (const auto &[origin, source] : origins)
-        if (origin.类 != 数据来历::类别::新鲜)
-            why << source;
+    const QDateTime now = 环境.现在();
+    // Whether the source's values are of this run; else says where they came from.
+    const auto fresh = [&](const 数据来历 &来历, const QString &来源, bool 已设置, const QString &截至) {
+        switch (来历.类) {
+        case 数据来历::类别::新鲜:
+            return true;
+        case 数据来历::类别::旧存:
+            why << QStringLiteral("%1来自上次数据（%2）").arg(来源, 截至);
+            return false;
+        case 数据来历::类别::无:
+            break;
+        }
+        why << 来源 + (已设置 ? QStringLiteral("未取得") : QStringLiteral("未设置"));
+        return false;
+    };
+
+    if (fresh(状态.新闻来历, QStringLiteral("新闻"), !环境.设定.news_host.isEmpty(),
+              上次数据::截至说明(状态.新闻来历.时间, now))) {
+        const auto headlines =
+            std::count_if(状态.新闻.begin(), 状态.新闻.end(), [](const 新闻条目 &e) { return !e.标题.isEmpty(); });
+        if (headlines < 早报状态::新闻条数)
+            why << QStringLiteral("新闻只有 %1 条").arg(headlines);
+    }
+
+    if (fresh(状态.天气来历, QStringLiteral("天气"), !环境.设定.weather_host.isEmpty(),
+              获取天气::截至说明(状态, now))) {
+        QStringList missing;
+        for (int i = 0; i < 天气页::项数; ++i) {
+            const std::optional<QString> &value = 天气页::按序字段(状态.天气, i);
+            if (!value || value->trimmed().isEmpty())
+                missing << QString::fromUtf16(显示文字::天气标签名[size_t(i)]);
+        }
+        if (!missing.isEmpty())
+            why << QStringLiteral("天气缺少 ") + missing.join(QStringLiteral("、"));
+        // The answer's own time: a service may send the same old answer for
+        // days. An answer that does not say has only the time it came.
+        if (状态.天气.updatetime) {
+            const QDateTime made = 天气页::解析更新时间(*状态.天气.updatetime);
+            const QString at = QLocale::c().toString(made, QStringLiteral("yyyy-MM-dd HH:mm"));
+            // At least a day: with cache_days 0 (kept weather never shown)
+            // this morning's answer is still fresh.
+            const int days = std::max(环境.设定.cache_days, 1);
+            if (!made.isValid())
+                why << QStringLiteral("天气的更新时间无法识别");
+            else if (!上次数据::有年龄(made, now))
+                why << QStringLiteral("天气更新于 %1，晚于现在").arg(at);
+            else if (made.secsTo(now) > qint64(days) * 24 * 3600)
+                why << QStringLiteral("天气更新于 %1，已超过 %2 天").arg(at).arg(days);
+        }
+    }
+
+    fresh(状态.一言来历, QStringLiteral("每日一言"), true, 上次数据::截至说明(状态.一言来历.时间, now));
     return why;
 }
 
@@ -181,8 +229,11 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
     if (状态输出)
         *状态输出 = state;
 
-    // What a written report ends with.
-    const int written = 任务.严格 && !不新鲜之处(state).isEmpty() ? 来源不新鲜 : 成功;
+    // What a written report ends with, and why, before the report is written.
+    const QStringList stale = 任务.严格 ? 不新鲜之处(state, env) : QStringList();
+    if (!stale.isEmpty())
+        输出(行首() + QStringLiteral("warning: 早报不完整或不新鲜：") + stale.join(QStringLiteral("；")));
+    const int written = stale.isEmpty() ? 成功 : 来源不新鲜;
 
     const QStringList lines = 生成早报::早报行(state, 任务.种类, 生成早报::日期文字(env.现在().date()));
     if (任务.输出路径 == 标准输出路径) {

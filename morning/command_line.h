@@ -26,7 +26,7 @@ struct 早报任务
     生成早报::种类 种类 = 生成早报::种类::普通;
     QString 输出路径; // empty: the report file of the data folder, as the buttons write it; 标准输出路径: stdout
     std::optional<QString> 城市; // for this run only, never saved
-    bool 严格 = false;           // --strict: 来源不新鲜 when a source was not fresh
+    bool 严格 = false;           // --strict: 来源不新鲜 when the report is not complete and fresh
 };
 
 enum class 动作 { 窗口, 早报, 帮助, 版本, 用法错误 };
@@ -35,7 +35,7 @@ enum class 动作 { 窗口, 早报, 帮助, 版本, 用法错误 };
 inline constexpr int 成功 = 0;
 inline constexpr int 未写出 = 1;     // the report could not be written
 inline constexpr int 用法错误码 = 2; // the command line itself is wrong
-inline constexpr int 来源不新鲜 = 3; // --strict: written, but a source failed, was not set or came from the kept data
+inline constexpr int 来源不新鲜 = 3; // --strict: written, but not complete and fresh (不新鲜之处)
 // ...and of the window's: its library is missing or does not load.
 inline constexpr int 窗口无法启动 = 1;
 
@@ -84,18 +84,23 @@ struct 无窗口早报
 };
 void 准备早报(无窗口早报 &运行, const std::optional<QString> &城市, const std::function<void(const QString &)> &输出);
 
-// The sources whose values the morning does not hold fresh, by name
-// ("新闻", "天气", "每日一言"); empty when it is fresh. --strict exits with
-// 来源不新鲜 when there is any.
-QStringList 不新鲜之处(const 早报状态 &状态);
+// Why the morning is not complete and fresh, one reason each, as the
+// warning says them ("新闻只有 3 条", "天气未设置", "每日一言来自上次数据（数据截至
+// 12-12 07:31）"); empty when it is. A source is not fresh when it failed
+// ("…未取得"), is not set, or shows kept values; fresh news need ten
+// headlines, fresh weather all seventeen values and, when the answer says
+// its own time (updatetime), one neither ahead of the clock nor older than
+// cache_days days (at least one day). --strict exits with 来源不新鲜 when
+// there is any.
+QStringList 不新鲜之处(const 早报状态 &状态, const 步骤环境 &环境);
 
 // The report run, without a window: the steps of a start on a state of its
 // own (the city of the task applied after the city file); what would be a
 // message box goes to 输出 as a warning at once, the status messages after
 // the start. Then the report is written from the state, as the buttons write
 // it, with no viewer. Returns 成功, or 未写出 after a line saying why, or
-// with 任务.严格 来源不新鲜 for a report written with a source that was not
-// fresh. When
+// with 任务.严格 来源不新鲜 for a report written that is not complete and
+// fresh (a warning before the report names each reason). When
 // 状态输出 is given it receives the state the report was made from.
 int 运行早报(const 早报任务 &任务, const std::function<void(const QString &)> &输出 = 错误行,
              早报状态 *状态输出 = nullptr);

@@ -46,7 +46,7 @@ struct 步骤环境
     QString 文件(const QString &文件名) const { return 平台::数据文件(文件名, 数据夹); }
     数据库准备::下载来源 数据库来源() const { return {设定.files_host, 获取, 回答上限::数据库, 数据夹}; }
     // The kept data (上次数据.json), read at the action's first need and
-    // then no more.
+    // then no more; values of a time ahead of the clock are left out.
     const 上次数据::内容 &旧存() const;
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 #include "platform/textfile.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,8 +19,6 @@ namespace 上次数据 {
 
 namespace {
 
-// A real file is a few kilobytes; anything near this is not ours.
-constexpr qint64 文件上限 = 1 << 20;
 // 2: the weather under the answer's own names; 1: under the window's labels.
 constexpr int 格式 = 2;
 constexpr int 旧格式 = 1;
@@ -201,6 +200,38 @@ void 读取各项(const QJsonObject &值, const std::function<std::optional<QStr
     return c;
 }
 
+// Every text at its cap, each character six bytes (\u00XX), and a
+// generous allowance for the names, times, quotes and indents around them:
+// a real file is a few kilobytes.
+constexpr qint64 最大正文字节 =
+    6
+    * (qint64(早报状态::新闻条数) * (上限::标题 + 上限::链接)
+       + qint64(天气城市数) * (上限::城市 + 上限::城市编码 + qint64(天气页::项数 + 1) * 上限::天气值) + 上限::一言);
+static_assert(最大正文字节 + (64 << 10) <= 文件上限, "the caps must keep the kept file readable");
+
+// Cuts 文本 to 上限 characters, never inside a surrogate pair. Returns
+// whether it was longer.
+bool 截到(QString &文本, int 上限)
+{
+    if (文本.size() <= 上限)
+        return false;
+    qsizetype keep = 上限;
+    if (文本.at(keep - 1).isHighSurrogate())
+        --keep;
+    文本.truncate(keep);
+    return true;
+}
+
+QString 只记下前(const QString &什么, int 上限)
+{
+    return QStringLiteral("%1过长，上次数据只记下前 %2 字").arg(什么).arg(上限);
+}
+
+QString 未记下(const QString &什么)
+{
+    return QStringLiteral("%1过长，上次数据未记下").arg(什么);
+}
+
 } // namespace
 
 QString 文件路径(const QString &数据夹)
@@ -208,8 +239,11 @@ QString 文件路径(const QString &数据夹)
     return 平台::数据文件(QStringLiteral("上次数据.json"), 数据夹);
 }
 
-QByteArray 编码(const 内容 &数据)
+QByteArray 编码(const 内容 &原数据)
 {
+    // Whoever made them: what is written reads back.
+    内容 数据 = 原数据;
+    限制长度(数据);
     QJsonObject root;
     root.insert(QStringLiteral("格式"), 格式);
     if (数据.新闻) {
@@ -257,15 +291,73 @@ std::optional<内容> 解码(const QByteArray &字节)
 
 void 写入(const 内容 &数据, const QString &数据夹)
 {
-    平台::原子写入(文件路径(数据夹), 编码(数据));
+    const QByteArray bytes = 编码(数据);
+    // More cities than a merge keeps: a file that would not read back would
+    // lose all of them, so the old one stays.
+    if (bytes.size() > 文件上限)
+        throw morvane::Failure(
+            QStringLiteral("本次数据未记下：%1 会超过 1 MiB").arg(QDir::toNativeSeparators(文件路径(数据夹))));
+    平台::原子写入(文件路径(数据夹), bytes);
+}
+
+QStringList 限制长度(内容 &数据)
+{
+    QStringList said;
+    if (数据.新闻) {
+        for (int i = 0; i < 早报状态::新闻条数; ++i) {
+            新闻条目 &entry = 数据.新闻->条目[size_t(i)];
+            if (截到(entry.标题, 上限::标题))
+                said << 只记下前(QStringLiteral("第 %1 条新闻标题").arg(i + 1), 上限::标题);
+            if (entry.链接.size() > 上限::链接) {
+                entry.链接.clear(); // a link cut short leads elsewhere
+                said << 未记下(QStringLiteral("第 %1 条新闻链接").arg(i + 1));
+            }
+        }
+    }
+    数据.天气.removeIf([&](QMap<QString, 天气记录>::iterator city) {
+        if (截到(city->城市, 上限::城市))
+            said << 只记下前(QStringLiteral("天气城市名"), 上限::城市);
+        if (city.key().size() > 上限::城市编码) {
+            said << 未记下(QStringLiteral("%1的城市编码").arg(city->城市));
+            return true;
+        }
+        for (int i = 0; i < 天气页::项数; ++i) {
+            std::optional<QString> &value = 天气页::按序字段(city->字段, i);
+            if (value && 截到(*value, 上限::天气值))
+                said << 只记下前(QStringLiteral("%1的天气值 %2 ").arg(city->城市, 天气页::字段名(i)), 上限::天气值);
+        }
+        if (city->字段.updatetime && city->字段.updatetime->size() > 上限::天气值) {
+            city->字段.updatetime.reset();
+            said << 未记下(QStringLiteral("%1的天气更新时间").arg(city->城市));
+        }
+        return false;
+    });
+    if (数据.一言 && 截到(数据.一言->文本, 上限::一言))
+        said << 只记下前(QStringLiteral("每日一言"), 上限::一言);
+    return said;
+}
+
+bool 有年龄(const QDateTime &时间, const QDateTime &现在)
+{
+    return 时间.isValid() && 现在.isValid() && 现在.secsTo(时间) <= 时钟误差秒;
 }
 
 bool 未过期(const QDateTime &时间, int 保留天数, const QDateTime &现在)
 {
-    return 时间.isValid() && 时间.secsTo(现在) <= qint64(保留天数) * 24 * 3600;
+    return 保留天数 > 0 && 有年龄(时间, 现在) && 时间.secsTo(现在) <= qint64(保留天数) * 24 * 3600;
 }
 
-bool 并入(内容 &数据, const 早报状态 &状态, int 保留天数, const QDateTime &现在)
+内容 可显示部分(内容 数据, const QDateTime &现在)
+{
+    if (数据.新闻 && !有年龄(数据.新闻->时间, 现在))
+        数据.新闻.reset();
+    数据.天气.removeIf([&](QMap<QString, 天气记录>::iterator city) { return !有年龄(city->时间, 现在); });
+    if (数据.一言 && !有年龄(数据.一言->时间, 现在))
+        数据.一言.reset();
+    return 数据;
+}
+
+bool 并入(内容 &数据, const 早报状态 &状态, int 保留天数, const QDateTime &现在, QStringList *截短)
 {
     const 内容 before = 数据;
     const auto fresh = [](const 数据来历 &来历) { return 来历.类 == 数据来历::类别::新鲜 && 来历.时间.isValid(); };
@@ -279,17 +371,24 @@ bool 并入(内容 &数据, const 早报状态 &状态, int 保留天数, const 
         freshCode = 状态.天气编码;
         数据.天气.insert(freshCode, {状态.天气城市, 状态.天气, 状态.天气来历.时间});
     }
+    // What can no longer be shown goes first: too old, or of a time ahead
+    // of the clock, which would otherwise count as the newest for ever.
     数据.天气.removeIf([&](QMap<QString, 天气记录>::iterator entry) {
         return entry.key() != freshCode && !未过期(entry->时间, 保留天数, 现在);
     });
     while (数据.天气.size() > 天气城市数) {
-        const auto oldest = std::min_element(数据.天气.begin(), 数据.天气.end(),
-                                             [](const 天气记录 &a, const 天气记录 &b) { return a.时间 < b.时间; });
+        auto oldest = 数据.天气.end();
+        for (auto it = 数据.天气.begin(); it != 数据.天气.end(); ++it)
+            if (it.key() != freshCode && (oldest == 数据.天气.end() || it->时间 < oldest->时间))
+                oldest = it;
         数据.天气.erase(oldest);
     }
 
     if (fresh(状态.一言来历))
         数据.一言 = 一言记录{状态.每日一言, 状态.一言来历.时间};
+    const QStringList cut = 限制长度(数据);
+    if (截短)
+        *截短 << cut;
     return !(数据 == before);
 }
 

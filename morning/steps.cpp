@@ -173,7 +173,7 @@ void 记下上次数据(早报状态 &状态, const 步骤环境 &环境)
         if (!lock.已锁定())
             throw morvane::Failure(QStringLiteral("本次数据未记下：数据文件夹正被另一次运行占用"));
         上次数据::内容 kept = 上次数据::读取(环境.数据夹);
-        if (上次数据::并入(kept, 状态, 环境.设定.cache_days, 环境.现在()) || kept.旧格式)
+        if (上次数据::并入(kept, 状态, 环境.设定.cache_days, 环境.现在(), &状态.状态消息) || kept.旧格式)
             上次数据::写入(kept, 环境.数据夹);
     });
 }

@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include "morning/command_line.h"
+#include "morning/last_good.h"
 #include "window/main_window.h"
 #include "morning/steps.h"
 #include "platform/codepage.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -162,6 +164,70 @@ QByteArray 按文件属性的旧结论(const QString &路径)
         .toJson(QJsonDocument::Compact);
 }
 
+// The weather answers of a demo folder as if made an hour ago, each in the
+// form it has (with or without seconds): the demo's own are of long ago.
+void 天气设为刚更新(const QString &目录)
+{
+    const QDateTime made = QDateTime::currentDateTime().addSecs(-3600);
+    const QString day = QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d");
+    const QRegularExpression withSeconds(QStringLiteral("\"updatetime\":\"%1:\\d\\d\"").arg(day));
+    const QRegularExpression withoutSeconds(QStringLiteral("\"updatetime\":\"%1\"").arg(day));
+    for (QDirIterator it(目录 + QStringLiteral("/jisuapi/weather"), {QStringLiteral("*.json")}, QDir::Files);
+         it.hasNext();) {
+        const QString path = it.next();
+        QString answer = QString::fromUtf8(测试::读取(path));
+        answer.replace(withSeconds, QStringLiteral("\"updatetime\":\"%1\"")
+                                        .arg(made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        answer.replace(withoutSeconds,
+                       QStringLiteral("\"updatetime\":\"%1\"").arg(made.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        测试::写入(path, answer.toUtf8());
+    }
+}
+
+// A copy of the folder the server serves, for a case that changes it.
+QString 演示副本(const QTemporaryDir &目录)
+{
+    const QString demo = 测试::常见形状演示目录();
+    for (QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        测试::写入(目录.path() + file.mid(demo.size()), 测试::读取(file));
+    }
+    return 目录.path();
+}
+
+// The programs run at once, each with its arguments; their results in order.
+QList<运行结果> 同时运行(const QList<QStringList> &各参数, const QString &目录)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList &args : 各参数) {
+        auto &p = processes.emplace_back(std::make_unique<QProcess>());
+        p->setProcessEnvironment(调度环境());
+        p->setWorkingDirectory(目录);
+        p->start(QStringLiteral(MORVANE_PROGRAM), args);
+    }
+    QList<运行结果> results;
+    for (auto &p : processes) {
+        运行结果 r;
+        if (p->waitForFinished(60000) && p->exitStatus() == QProcess::NormalExit)
+            r.退出码 = p->exitCode();
+        else
+            p->kill();
+        r.输出 = p->readAllStandardOutput();
+        r.错误 = p->readAllStandardError();
+        results << r;
+    }
+    return results;
+}
+
+const QString 龙岗编码 = QStringLiteral("101280606");
+const QString 北京编码 = QStringLiteral("101010100");
+const QString 杭州编码 = QStringLiteral("101210101");
+const QString 天气路径 = QStringLiteral("/jisuapi/weather");
+const QString 新闻路径 = QStringLiteral("/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html");
+
+// The warning of --strict, with its reasons.
+const QString 严格警告 = QStringLiteral("morvane: warning: 早报不完整或不新鲜：");
+
 QProcessEnvironment 无检查程序环境()
 {
     QProcessEnvironment env = 调度环境();
@@ -184,6 +250,7 @@ private slots:
     {
         m_viewerLog = 测试::安装假查看器();
 
+        天气设为刚更新(测试::常见形状演示目录());
         m_server = std::make_unique<服务器>(测试::常见形状演示目录());
         QVERIFY2(m_server->已启动(), qPrintable(m_server->错误()));
         QVERIFY(!首条演示标题().isEmpty());
@@ -862,33 +929,99 @@ private slots:
                      qPrintable(err));
     }
 
-    // --strict: the exit code says whether every source was fresh; the
-    // report is written all the same, and a report not written is 1.
+    // --strict: the exit code says whether the report is complete and
+    // fresh, and a warning before the report names each reason; the report
+    // is written all the same (also to stdout), and a report not written
+    // is 1.
     void strictExitCode_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<bool>("newsSet");
+        QTest::addColumn<QStringList>("changes"); // news unset, weather unset, or one to the files served
         QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("reasons"); // of the --strict warning; empty: none
         const QStringList strict{"--report", "plain", "--strict", "--out", "r.txt"};
-        QTest::newRow("every source fresh") << strict << true << 0;
-        QTest::newRow("news not set") << strict << false << 3;
-        QTest::newRow("news not set, without --strict")
-            << QStringList{"--report", "plain", "--out", "r.txt"} << false << 0;
-        QTest::newRow("a city without weather") << strict + QStringList{"--city", "火星城"} << true << 3;
-        QTest::newRow("not written") << QStringList{"--report", "plain", "--strict", "--out", "."} << false << 1;
+        const QStringList plain{"--report", "plain", "--out", "r.txt"};
+        const QString made2001 = QStringLiteral("天气更新于 2001-01-01 08:00，已超过 3 天");
+        QTest::newRow("every source fresh") << strict << QStringList() << 0 << QString();
+        QTest::newRow("news not set") << strict << QStringList{"news unset"} << 3 << "新闻未设置";
+        QTest::newRow("news not set, without --strict") << plain << QStringList{"news unset"} << 0 << QString();
+        QTest::newRow("news and weather not set")
+            << strict << QStringList{"news unset", "weather unset"} << 3 << "新闻未设置；天气未设置";
+        QTest::newRow("a city without weather")
+            << strict + QStringList{"--city", "火星城"} << QStringList() << 3 << "天气未取得";
+        QTest::newRow("a page cut off after three headlines")
+            << strict << QStringList{"three headlines"} << 3 << "新闻只有 3 条";
+        QTest::newRow("weather made in 2001") << strict << QStringList{"made 2001-01-01 08:00:00"} << 3 << made2001;
+        QTest::newRow("weather made in 2001, its time without seconds")
+            << strict << QStringList{"made 2001-01-01 08:00"} << 3 << made2001;
+        QTest::newRow("weather made in 2001, without --strict")
+            << plain << QStringList{"made 2001-01-01 08:00:00"} << 0 << QString();
+        QTest::newRow("weather made in 2099")
+            << strict << QStringList{"made 2099-01-01 08:00:00"} << 3 << "天气更新于 2099-01-01 08:00，晚于现在";
+        QTest::newRow("a weather value empty") << strict << QStringList{"windpower empty"} << 3 << "天气缺少 风力";
+        QTest::newRow("not fresh, to stdout: exit 3, the report on stdout")
+            << QStringList{"--report", "links", "--strict", "--out", "-"} << QStringList{"news unset"} << 3
+            << "新闻未设置";
+        QTest::newRow("not written") << QStringList{"--report", "plain", "--strict", "--out", "."}
+                                     << QStringList{"news unset"} << 1 << "新闻未设置";
     }
     void strictExitCode()
     {
         QFETCH(QStringList, args);
-        QFETCH(bool, newsSet);
+        QFETCH(QStringList, changes);
         QFETCH(int, exitCode);
-        if (!newsSet)
+        QFETCH(QString, reasons);
+
+        // A change to what is served: a server of the case's own.
+        QTemporaryDir root;
+        std::unique_ptr<服务器> own;
+        const QStringList served = changes.filter(QRegularExpression(QStringLiteral("^(three|made|windpower)")));
+        if (!served.isEmpty()) {
+            const QString dir = 演示副本(root);
+            const QString answer = dir + 天气路径 + QStringLiteral("/") + 龙岗编码 + QStringLiteral(".json");
+            const QString change = served.first();
+            if (change == u"three headlines") {
+                // the page ends after its third record
+                const QByteArray page = 测试::读取(dir + 新闻路径);
+                qsizetype cut = 0;
+                for (int i = 0; i < 4; ++i)
+                    cut = page.indexOf("\n{", cut + 1);
+                QVERIFY(cut > 0);
+                测试::写入(dir + 新闻路径, page.left(cut));
+            } else if (change.startsWith(u"made ")) {
+                QString text = QString::fromUtf8(测试::读取(answer));
+                text.replace(QRegularExpression(QStringLiteral("\"updatetime\":\"[^\"]*\"")),
+                             QStringLiteral("\"updatetime\":\"%1\"").arg(change.mid(5)));
+                测试::写入(answer, text.toUtf8());
+            } else {
+                QByteArray text = 测试::读取(answer);
+                QVERIFY(text.contains("\"windpower\":\"2级\""));
+                测试::写入(answer, text.replace("\"windpower\":\"2级\"", "\"windpower\":\"\""));
+            }
+            own = std::make_unique<服务器>(dir);
+            QVERIFY2(own->已启动(), qPrintable(own->错误()));
+            own->写入设置();
+        }
+        if (changes.contains(u"news unset"))
             测试::写入设置项(QStringLiteral("news_host"), QString());
+        if (changes.contains(u"weather unset"))
+            测试::写入设置项(QStringLiteral("weather_host"), QString());
+
         const 运行结果 r = 运行(args, m_dir->path());
         QCOMPARE(r.退出码, exitCode);
-        if (exitCode != 1)
+        if (args.endsWith(QStringLiteral("-"))) {
+            QVERIFY(r.输出.endsWith("\r\n"));
+            QCOMPARE(平台::代码页::系统().解码(r.输出).chopped(2).split(QStringLiteral("\r\n")).size(), 20);
+            QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("r.txt"))));
+        } else if (exitCode != 1) {
             QCOMPARE(早报行(m_dir->filePath(QStringLiteral("r.txt"))).size(), 20);
-        if (newsSet && exitCode == 0) // no warning either
+        }
+        QStringList strictWarnings;
+        for (const QString &line : r.错误行())
+            if (line.startsWith(严格警告))
+                strictWarnings << line;
+        QCOMPARE(strictWarnings, reasons.isEmpty() ? QStringList() : QStringList{严格警告 + reasons});
+        if (changes.isEmpty() && exitCode == 0) // no warning either
             QVERIFY2(r.错误.isEmpty(), r.错误.constData());
     }
 
@@ -926,7 +1059,11 @@ private slots:
         QCOMPARE(after.size(), before.size());
         QCOMPARE(after.mid(6, 11), before.mid(6, 11)); // the headlines with their links
         const QStringList warnings = r.错误行();
-        QCOMPARE(warnings.size(), 2);
+        QCOMPARE(warnings.size(), strict ? 3 : 2);
+        if (strict) // each source shown from the kept data, said so
+            QVERIFY2(warnings[2].startsWith(严格警告 + QStringLiteral("新闻来自上次数据（数据截至 "))
+                         && warnings[2].contains(QStringLiteral("；天气来自上次数据（数据截至 ")),
+                     qPrintable(warnings[2]));
         static const QRegularExpression said(QStringLiteral("；数据截至 \\d\\d-\\d\\d \\d\\d:\\d\\d"));
         QVERIFY2(warnings[0].startsWith(QStringLiteral("morvane: warning: 新闻请求失败：连接中断；数据截至 ")),
                  qPrintable(warnings[0]));
@@ -942,6 +1079,158 @@ private slots:
                      (QStringList{"平均气温:  最低:  最高:", "紫外线指数: ", "感冒指数: ", "穿衣指数: "}));
             QCOMPARE(warnings[1], QStringLiteral("morvane: warning: 天气请求失败：连接中断"));
         }
+    }
+
+    // Two report runs at once, each for a city of its own (a window and a
+    // scheduled report, or two schedules), twenty times over: each keeps its
+    // city beside the other's, none is told the folder is taken.
+    void parallelRunsKeepEachOthersCities()
+    {
+        // the databases and the city file in place first: the runs then
+        // share the kept file only
+        QCOMPARE(运行({"--report", "plain", "--out", "r.txt"}, m_dir->path()).退出码, 0);
+        const QList<std::pair<QString, QString>> cities{{QStringLiteral("北京"), 北京编码},
+                                                        {QStringLiteral("杭州"), 杭州编码},
+                                                        {QStringLiteral("龙岗"), 龙岗编码}};
+        for (int pair = 0; pair < 20; ++pair) {
+            const auto &[first, firstCode] = cities[pair % 3];
+            const auto &[second, secondCode] = cities[(pair + 1) % 3];
+            QVERIFY(!QFile::exists(上次数据::文件路径()) || QFile::remove(上次数据::文件路径()));
+            const QList<运行结果> runs = 同时运行({{"--report", "plain", "--city", first, "--out", "a.txt"},
+                                                   {"--report", "plain", "--city", second, "--out", "b.txt"}},
+                                                  m_dir->path());
+            for (const 运行结果 &r : runs) {
+                QCOMPARE(r.退出码, 0);
+                QVERIFY2(r.错误.isEmpty(), r.错误.constData());
+            }
+            const QStringList kept = 上次数据::读取(平台::数据文件夹()).天气.keys();
+            QVERIFY2(kept.contains(firstCode) && kept.contains(secondCode),
+                     qPrintable(
+                         QStringLiteral("pair %1 (%2, %3) kept: %4").arg(pair).arg(first, second, kept.join(u' '))));
+        }
+    }
+
+    // The weather answer's own cap: 1 MiB is read (junk: not weather for the
+    // city), a byte more fails the request before anything is read.
+    void weatherAnswerCap_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("exactly 1 MiB: read") << (qint64(1) << 20) << "更新失败: 当前城市暂不支持查询";
+        QTest::newRow("1 MiB and a byte: 回答过大") << (qint64(1) << 20) + 1 << "天气请求失败：回答过大";
+    }
+    void weatherAnswerCap()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, warning);
+        m_server->设置垃圾应答(天气路径, size);
+        const 运行结果 r = 运行({"--report", "plain", "--out", "r.txt"}, m_dir->path());
+        QCOMPARE(r.退出码, 0);
+        QCOMPARE(r.错误行(), QStringList{QStringLiteral("morvane: warning: ") + warning});
+        QCOMPARE(m_server->次数(天气路径), 1);
+        QCOMPARE(早报行(m_dir->filePath(QStringLiteral("r.txt")))[1], QStringLiteral("龙岗天气: "));
+    }
+
+    // Kept values of a time ahead of the clock (a clock set wrong, a file
+    // from elsewhere) have no age: never shown, whatever cache_days says,
+    // and never in the way of a city fetched now.
+    void keptTimesAheadOfTheClock_data()
+    {
+        QTest::addColumn<QString>("kept"); // what the kept file holds, dated 2099
+        QTest::addColumn<int>("cacheDays");
+        QTest::newRow("the weather of the city, cache_days 0") << "weather" << 0;
+        QTest::newRow("the weather of the city, cache_days 3") << "weather" << 3;
+        QTest::newRow("the news") << "news" << 3;
+        QTest::newRow("eight cities, and a city fetched now") << "eight cities" << 3;
+    }
+    void keptTimesAheadOfTheClock()
+    {
+        QFETCH(QString, kept);
+        QFETCH(int, cacheDays);
+        // the databases and the city file in place, no kept data
+        QCOMPARE(运行({"--report", "plain", "--out", "r.txt"}, m_dir->path()).退出码, 0);
+        测试::写入设置项(QStringLiteral("cache_days"), cacheDays);
+
+        const QDateTime ahead(QDate(2099, 1, 1), QTime(8, 0));
+        天气页::天气字段 fields;
+        for (int i = 0; i < 天气页::项数; ++i)
+            天气页::按序字段(fields, i) = QStringLiteral("远日值");
+        上次数据::内容 c;
+        if (kept == u"news") {
+            c.新闻 = 上次数据::新闻记录{{}, ahead};
+            for (auto &entry : c.新闻->条目)
+                entry = {QStringLiteral("远日值新闻"), QStringLiteral("https://n.example/future.html")};
+        } else if (kept == u"weather") {
+            c.天气.insert(龙岗编码, {QStringLiteral("龙岗"), fields, ahead});
+        } else {
+            for (int i = 0; i < 上次数据::天气城市数; ++i)
+                c.天气.insert(QStringLiteral("90%1").arg(i), {QStringLiteral("城%1").arg(i), fields, ahead});
+        }
+        上次数据::写入(c, 平台::数据文件夹());
+
+        QStringList args{"--report", "plain", "--out", "r.txt"};
+        if (kept == u"eight cities") {
+            args << "--city"
+                 << "北京";
+        } else {
+            m_server->设置行为(kept == u"news" ? 新闻路径 : 天气路径, 服务器::行为::中途断开);
+        }
+        const 运行结果 r = 运行(args, m_dir->path());
+        QCOMPARE(r.退出码, 0);
+        QVERIFY2(!r.错误.contains("2099"), r.错误.constData());
+        const QStringList lines = 早报行(m_dir->filePath(QStringLiteral("r.txt")));
+        QCOMPARE(lines.size(), 20);
+        QVERIFY(!lines.join(u'\n').contains(u"远日值"));
+        if (kept == u"eight cities") {
+            QVERIFY2(r.错误.isEmpty(), r.错误.constData());
+            QCOMPARE(上次数据::读取(平台::数据文件夹()).天气.keys(), QStringList{北京编码});
+        } else {
+            QCOMPARE(r.错误行(),
+                     QStringList{QStringLiteral("morvane: warning: %1请求失败：连接中断")
+                                     .arg(kept == u"news" ? QStringLiteral("新闻") : QStringLiteral("天气"))});
+        }
+    }
+
+    // One headline of 400,000 characters: the report has it whole, the
+    // kept file the first 上限::标题 characters of it, said in a warning; the
+    // file stays readable, so a run with the sources down shows every kept
+    // value.
+    void hugeHeadlineKeepsTheKeptFileReadable()
+    {
+        QTemporaryDir root;
+        const QString dir = 演示副本(root);
+        const QString huge(400000, QChar(u'长'));
+        QByteArray page = 测试::读取(dir + 新闻路径);
+        const QByteArray first = 首条演示标题().toUtf8();
+        QVERIFY(page.contains(first));
+        测试::写入(dir + 新闻路径, page.replace(first, huge.toUtf8()));
+        服务器 server(dir);
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+
+        const 运行结果 good = 运行({"--report", "plain", "--out", "good.txt"}, m_dir->path());
+        QCOMPARE(good.退出码, 0);
+        QCOMPARE(good.错误行(),
+                 QStringList{QStringLiteral("morvane: warning: 第 1 条新闻标题过长，上次数据只记下前 %1 字")
+                                 .arg(上次数据::上限::标题)});
+        const QStringList before = 早报行(m_dir->filePath(QStringLiteral("good.txt")));
+        QCOMPARE(before[7], QStringLiteral("1:") + huge);
+        QVERIFY(QFileInfo(上次数据::文件路径()).size() <= 上次数据::文件上限);
+
+        server.设置行为(新闻路径, 服务器::行为::中途断开);
+        server.设置行为(天气路径, 服务器::行为::中途断开);
+        const 运行结果 down = 运行({"--report", "plain", "--out", "down.txt"}, m_dir->path());
+        QCOMPARE(down.退出码, 0);
+        const QStringList after = 早报行(m_dir->filePath(QStringLiteral("down.txt")));
+        QCOMPARE(after[7], QStringLiteral("1:") + huge.left(上次数据::上限::标题));
+        QCOMPARE(after.mid(8, 9), before.mid(8, 9));
+        QCOMPARE(after.mid(1, 5), before.mid(1, 5)); // the kept weather
+        const QStringList warnings = down.错误行();
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY2(warnings[0].startsWith(QStringLiteral("morvane: warning: 新闻请求失败：连接中断；数据截至 ")),
+                 qPrintable(warnings[0]));
+        QVERIFY2(warnings[1].startsWith(QStringLiteral("morvane: warning: 天气请求失败：连接中断；数据截至 ")),
+                 qPrintable(warnings[1]));
     }
 
     // A damaged sayings database whose kept verdict says it passed, in the

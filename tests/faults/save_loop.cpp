@@ -20,10 +20,11 @@
 
 namespace {
 
-// Record i: "<i>:<n>:" + n times 'x' + ":<i>". ASCII, so every code page keeps it.
-QString 记录(quint64 i)
+// Record i: "<i>:<n>:" + n times 'x' + ":<i>", n from 最短 to 最短 + 幅度 - 1.
+// ASCII, so every code page keeps it.
+QString 记录(quint64 i, qsizetype 最短 = 1000, qsizetype 幅度 = 400000)
 {
-    const qsizetype n = 1000 + qsizetype(i * 7919 % 400000);
+    const qsizetype n = 最短 + qsizetype(i * 7919 % quint64(幅度));
     const QString number = QString::number(i);
     return number + u':' + QString::number(n) + u':' + QString(n, u'x') + u':' + number;
 }
@@ -52,10 +53,12 @@ int main(int argc, char *argv[])
             } else if (kept) {
                 上次数据::内容 data;
                 const QDateTime now = env.现在();
+                // within the caps of a headline, so that nothing is cut
+                const QString record = 记录(i, 100, 上次数据::上限::标题 - 200);
                 data.新闻 = 上次数据::新闻记录{{}, now};
                 for (新闻条目 &entry : data.新闻->条目)
-                    entry.标题 = 记录(i);
-                data.一言 = 上次数据::一言记录{记录(i), now};
+                    entry.标题 = record;
+                data.一言 = 上次数据::一言记录{record, now};
                 上次数据::写入(data, env.数据夹);
             } else {
                 morning.新闻[0].标题 = 记录(i);

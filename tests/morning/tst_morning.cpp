@@ -5,6 +5,7 @@
 #include "testenv.h"
 
 #include "morning/captions.h"
+#include "morning/command_line.h"
 #include "morning/last_good.h"
 #include "morning/steps.h"
 #include "platform/datafolder.h"
@@ -119,6 +120,35 @@ QString 说明(QString 模板, const QDateTime &持有, const QDateTime &保留)
         .replace(QStringLiteral("{kept}"), 上次数据::截至说明(保留, 平台::系统时间()))
         .replace(QStringLiteral("{unset news}"), 未设置来源(QStringLiteral("新闻"), 平台::数据文件夹()))
         .replace(QStringLiteral("{unset weather}"), 未设置来源(QStringLiteral("天气"), 平台::数据文件夹()));
+}
+
+// A text of exactly 长度 characters: 起头, then 单位 as often as it fits,
+// then 'x' to the length.
+QString 定长文字(const QString &起头, const QString &单位, int 长度)
+{
+    QString t = 起头;
+    while (t.size() + 单位.size() <= 长度)
+        t += 单位;
+    while (t.size() < 长度)
+        t += u'x';
+    return t;
+}
+
+// A morning whose every source is fresh and complete at 现在: ten
+// headlines, the demo weather of 龙岗 made an hour before, a saying.
+早报状态 新鲜早报(const QDateTime &现在)
+{
+    早报状态 s;
+    s.新闻 = 十条(QStringLiteral("题"));
+    s.新闻来历 = {数据来历::类别::新鲜, 现在};
+    s.天气 = 全是(QStringLiteral("值"));
+    s.天气.updatetime = 现在.addSecs(-小时).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    s.天气城市 = QStringLiteral("龙岗");
+    s.天气编码 = 龙岗编码;
+    s.天气来历 = {数据来历::类别::新鲜, 现在};
+    s.每日一言 = QStringLiteral("千里之行，始于足下。 ");
+    s.一言来历 = {数据来历::类别::新鲜, 现在};
+    return s;
 }
 
 // A state whose weather is 龙岗's, every field "旧", of no known time.
@@ -607,7 +637,7 @@ private slots:
     {
         QTest::addColumn<QString>("page");  // ok, fails, 500 (an error page), junk, not set
         QTest::addColumn<int>("heldAge");   // -1: none
-        QTest::addColumn<int>("keptAge");   // -1: none
+        QTest::addColumn<int>("keptAge");   // -1: none; below: ahead of the clock
         QTest::addColumn<QString>("shown"); // page, held, kept, none
         QTest::addColumn<QString>("status");
 
@@ -626,6 +656,13 @@ private slots:
                                               << "新闻页面中没有新闻；{held}";
         QTest::newRow("not set: nothing kept is shown") << "not set" << -1 << 小时 << "none"
                                                         << "{unset news}";
+        // A kept time ahead of the clock has no age: never shown, unless
+        // within the clocks' skew.
+        QTest::newRow("fails, kept dated a day ahead: not shown") << "fails" << -1 << -天 << "none" << failed;
+        QTest::newRow("fails, kept dated a day ahead, held ones: the held")
+            << "fails" << 小时 << -天 << "held" << failed + "；{held}";
+        QTest::newRow("fails, kept a minute ahead (the clocks' skew): shown")
+            << "fails" << -1 << -60 << "kept" << failed + "；{kept}";
     }
     void newsRefresh()
     {
@@ -642,7 +679,7 @@ private slots:
             s.新闻 = 十条(QStringLiteral("在手"));
             s.新闻来历 = {数据来历::类别::新鲜, heldAt};
         }
-        if (keptAge >= 0) {
+        if (keptAge != -1) {
             上次数据::内容 c;
             c.新闻 = 上次数据::新闻记录{十条(QStringLiteral("旧存")), keptAt};
             上次数据::写入(c, 平台::数据文件夹());
@@ -948,6 +985,348 @@ private slots:
         s.新闻来历 = {数据来历::类别::新鲜, now};
         上次数据::内容 none;
         QVERIFY(!上次数据::并入(none, s, 3, now));
+    }
+
+    // The city just fetched always stays. Beside it, weather of a time
+    // ahead of the clock (beyond its skew) goes first, as it can never be
+    // shown, then the oldest beyond 天气城市数.
+    void mergeMakesRoomForTheFreshCity_data()
+    {
+        QTest::addColumn<qint64>("ahead"); // seconds the newest of eight others is ahead; each next a second older
+        QTest::addColumn<int>("cacheDays");
+        QTest::addColumn<int>("others"); // how many of the others stay: the newest ones
+        const QDateTime now(QDate(2026, 3, 14), QTime(7, 30));
+        const qint64 to2099 = now.secsTo(QDateTime(QDate(2099, 1, 1), QTime(0, 0)));
+        QTest::newRow("eight cities dated 2099: all go") << to2099 << 3 << 0;
+        QTest::newRow("eight cities dated 2099, cache_days 0: all go") << to2099 << 0 << 0;
+        QTest::newRow("eight cities a day ahead: all go") << qint64(天) << 3 << 0;
+        QTest::newRow("eight cities each beyond the skew: all go") << qint64(上次数据::时钟误差秒 + 8) << 3 << 0;
+        QTest::newRow("eight cities within the skew: the oldest of them goes")
+            << qint64(上次数据::时钟误差秒) << 3 << 上次数据::天气城市数 - 1;
+        QTest::newRow("eight cities an hour old: the oldest goes") << qint64(-小时) << 3 << 上次数据::天气城市数 - 1;
+        QTest::newRow("eight cities an hour old, cache_days 0: all go") << qint64(-小时) << 0 << 0;
+    }
+    void mergeMakesRoomForTheFreshCity()
+    {
+        QFETCH(qint64, ahead);
+        QFETCH(int, cacheDays);
+        QFETCH(int, others);
+        const QDateTime now(QDate(2026, 3, 14), QTime(7, 30));
+        上次数据::内容 c;
+        QStringList newestFirst;
+        for (int i = 0; i < 上次数据::天气城市数; ++i) {
+            const QString code = QStringLiteral("90%1").arg(i);
+            c.天气.insert(code, {QStringLiteral("城%1").arg(i), 全是(QStringLiteral("值")), now.addSecs(ahead - i)});
+            newestFirst << code;
+        }
+        // 龙岗 fetched now, and ahead of every other in the file's order
+        早报状态 s = 新鲜早报(now);
+        QVERIFY(上次数据::并入(c, s, cacheDays, now));
+
+        QStringList expected = newestFirst.mid(0, others) << 龙岗编码;
+        expected.sort();
+        QCOMPARE(c.天气.keys(), expected);
+        QCOMPARE(c.天气[龙岗编码].时间, now);
+        // and so it reads back
+        上次数据::写入(c, 平台::数据文件夹());
+        QCOMPARE(上次数据::读取(平台::数据文件夹()).天气.keys(), expected);
+    }
+
+    // Kept weather of the same city when the request fails: shown up to
+    // exactly cache_days old, never with cache_days 0, and never when its
+    // time is ahead of the clock beyond its skew.
+    void keptWeatherAge_data()
+    {
+        QTest::addColumn<int>("cacheDays");
+        QTest::addColumn<qint64>("age"); // seconds before now; below 0: ahead of it
+        QTest::addColumn<bool>("shown");
+        const QDateTime now(QDate(2026, 3, 14), QTime(7, 30));
+        const qint64 to2099 = now.secsTo(QDateTime(QDate(2099, 1, 1), QTime(0, 0)));
+        QTest::newRow("exactly cache_days old: shown") << 3 << qint64(3 * 天) << true;
+        QTest::newRow("cache_days and a second: not shown") << 3 << qint64(3 * 天 + 1) << false;
+        QTest::newRow("cache_days 1, exactly a day: shown") << 1 << qint64(天) << true;
+        QTest::newRow("cache_days 0, a second old: not shown") << 0 << qint64(1) << false;
+        QTest::newRow("cache_days 0, of this very second: not shown") << 0 << qint64(0) << false;
+        QTest::newRow("a minute ahead, within the clocks' skew: shown") << 3 << qint64(-60) << true;
+        QTest::newRow("exactly the skew ahead: shown") << 3 << qint64(-上次数据::时钟误差秒) << true;
+        QTest::newRow("a second beyond the skew: not shown") << 3 << qint64(-上次数据::时钟误差秒 - 1) << false;
+        QTest::newRow("dated 2099: not shown") << 3 << -to2099 << false;
+        QTest::newRow("dated 2099, cache_days 0: not shown") << 0 << -to2099 << false;
+    }
+    void keptWeatherAge()
+    {
+        QFETCH(int, cacheDays);
+        QFETCH(qint64, age);
+        QFETCH(bool, shown);
+        const QDateTime now(QDate(2026, 3, 14), QTime(7, 30));
+        上次数据::内容 c;
+        c.天气.insert(龙岗编码, {QStringLiteral("龙岗"), 全是(QStringLiteral("旧存")), now.addSecs(-age)});
+        上次数据::写入(c, 平台::数据文件夹());
+
+        环境组 e; // the weather request fails
+        e.环境.时钟 = [now] { return now; };
+        e.环境.设定.cache_days = cacheDays;
+        早报状态 s;
+        QVERIFY(!运行天气(s, e.环境));
+
+        const QString failed = QStringLiteral("天气请求失败：连接中断");
+        if (shown) {
+            QCOMPARE(s.天气, 全是(QStringLiteral("旧存")));
+            QCOMPARE(s.天气来历, (数据来历{数据来历::类别::旧存, now.addSecs(-age)}));
+            QCOMPARE(s.状态消息, QStringList{failed + QStringLiteral("；") + 获取天气::截至说明(s, now)});
+        } else {
+            QCOMPARE(s.天气, 天气页::天气字段{});
+            QCOMPARE(s.天气来历, 数据来历{});
+            QCOMPARE(s.状态消息, QStringList{failed});
+        }
+    }
+
+    // Every kept text at its cap, eight cities, in characters of each kind
+    // of JSON escape: the file stays within what is read and reads back as
+    // it was.
+    void keptFileAtEveryCapReadsBack_data()
+    {
+        QTest::addColumn<QString>("unit"); // what each text is made of
+        QTest::newRow("control characters (\\u0001: six bytes each)") << QStringLiteral("\x01");
+        QTest::newRow("NUL characters") << QString(QChar(0));
+        QTest::newRow("DEL and line ends") << QStringLiteral("\x7f\n\r\t");
+        QTest::newRow("quotes") << QStringLiteral("\"");
+        QTest::newRow("backslashes") << QStringLiteral("\\");
+        QTest::newRow("lone surrogates (\\ud800)") << QString(QChar(0xD800));
+        QTest::newRow("Chinese (three bytes each)") << QStringLiteral("字");
+        QTest::newRow("surrogate pairs") << QStringLiteral("\U0001F600");
+    }
+    void keptFileAtEveryCapReadsBack()
+    {
+        QFETCH(QString, unit);
+        using namespace 上次数据;
+        const QDateTime at = QDateTime::currentDateTime();
+        内容 c;
+        c.新闻 = 新闻记录{{}, at};
+        for (int i = 0; i < 早报状态::新闻条数; ++i)
+            c.新闻->条目[size_t(i)] = {定长文字(QString::number(i), unit, 上限::标题),
+                                       定长文字(QString::number(i), unit, 上限::链接)};
+        for (int city = 0; city < 天气城市数; ++city) {
+            天气页::天气字段 fields;
+            for (int i = 0; i < 天气页::项数; ++i)
+                天气页::按序字段(fields, i) = 定长文字(QString::number(i), unit, 上限::天气值);
+            fields.updatetime = 定长文字(QStringLiteral("t"), unit, 上限::天气值);
+            c.天气.insert(定长文字(QString::number(city), unit, 上限::城市编码),
+                          {定长文字(QString::number(city), unit, 上限::城市), fields, at.addSecs(-city)});
+        }
+        c.一言 = 一言记录{定长文字(QString(), unit, 上限::一言), at};
+        QCOMPARE(c.天气.size(), 天气城市数);
+
+        内容 capped = c;
+        QCOMPARE(限制长度(capped), QStringList()); // at the caps nothing is cut
+        const QByteArray bytes = 编码(c);
+        QVERIFY2(bytes.size() <= 文件上限, qPrintable(QString::number(bytes.size())));
+        QCOMPARE(解码(bytes), std::optional(c));
+        写入(c, 平台::数据文件夹());
+        QCOMPARE(读取(平台::数据文件夹()), c);
+    }
+
+    // A text longer than its cap, taken in by a merge: cut (a link, a city
+    // code or an updatetime, which cut would name something else, left
+    // out), said, and the file keeps all the rest and reads back.
+    void keptTextOverItsCap_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QStringList>("said");
+        const auto cut = [](const char *what, int cap) {
+            return QStringList{QStringLiteral("%1过长，上次数据只记下前 %2 字").arg(QString::fromUtf8(what)).arg(cap)};
+        };
+        const auto left = [](const char *what) {
+            return QStringList{QStringLiteral("%1过长，上次数据未记下").arg(QString::fromUtf8(what))};
+        };
+        using namespace 上次数据;
+        QTest::newRow("a headline of 400,000 characters: cut")
+            << "headline" << 400000 << cut("第 3 条新闻标题", 上限::标题);
+        QTest::newRow("a headline one over its cap: cut")
+            << "headline" << 上限::标题 + 1 << cut("第 3 条新闻标题", 上限::标题);
+        QTest::newRow("a headline at its cap: whole") << "headline" << 上限::标题 << QStringList();
+        QTest::newRow("a surrogate pair across the cut: not halved")
+            << "headline ending in a pair" << 上限::标题 + 1 << cut("第 3 条新闻标题", 上限::标题);
+        QTest::newRow("a link one over its cap: left out") << "link" << 上限::链接 + 1 << left("第 3 条新闻链接");
+        QTest::newRow("a city name over its cap: cut") << "city" << 上限::城市 + 1 << cut("天气城市名", 上限::城市);
+        QTest::newRow("a weather value over its cap: cut")
+            << "value" << 上限::天气值 + 1 << cut("龙岗的天气值 穿衣指数.detail ", 上限::天气值);
+        QTest::newRow("an updatetime over its cap: left out")
+            << "updatetime" << 上限::天气值 + 1 << left("龙岗的天气更新时间");
+        QTest::newRow("a city code over its cap: that city left out")
+            << "code" << 上限::城市编码 + 1 << left("龙岗的城市编码");
+        QTest::newRow("a saying over its cap: cut") << "saying" << 上限::一言 + 1 << cut("每日一言", 上限::一言);
+    }
+    void keptTextOverItsCap()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, length);
+        QFETCH(QStringList, said);
+        using namespace 上次数据;
+        const QDateTime now = QDateTime::currentDateTime();
+        早报状态 s = 新鲜早报(now);
+        const QString longText = 定长文字(QString(), QStringLiteral("长"), length);
+        if (what == u"headline")
+            s.新闻[2].标题 = longText;
+        else if (what == u"headline ending in a pair")
+            s.新闻[2].标题 = 定长文字(QString(), QStringLiteral("x"), 上限::标题 - 1) + QStringLiteral("\U0001F600");
+        else if (what == u"link")
+            s.新闻[2].链接 =
+                QStringLiteral("https://n.example/") + 定长文字(QString(), QStringLiteral("a"), length - 18);
+        else if (what == u"city")
+            s.天气城市 = longText;
+        else if (what == u"value")
+            s.天气.穿衣指数.detail = longText;
+        else if (what == u"updatetime")
+            s.天气.updatetime = longText;
+        else if (what == u"code")
+            s.天气编码 = 定长文字(QString(), QStringLiteral("1"), length);
+        else if (what == u"saying")
+            s.每日一言 = longText;
+        // another city kept from before stays whatever is cut
+        内容 c;
+        c.天气.insert(北京编码, {QStringLiteral("北京"), 全是(QStringLiteral("旧")), now.addSecs(-小时)});
+
+        QStringList notes;
+        QVERIFY(并入(c, s, 3, now, &notes));
+        QCOMPARE(notes, said);
+
+        内容 expected;
+        expected.新闻 = 新闻记录{s.新闻, now};
+        expected.天气.insert(北京编码, c.天气.value(北京编码));
+        expected.天气.insert(s.天气编码, {s.天气城市, s.天气, now});
+        expected.一言 = 一言记录{s.每日一言, now};
+        if (what == u"headline")
+            expected.新闻->条目[2].标题.truncate(上限::标题);
+        else if (what == u"headline ending in a pair")
+            expected.新闻->条目[2].标题.chop(2); // the pair goes whole
+        else if (what == u"link")
+            expected.新闻->条目[2].链接.clear();
+        else if (what == u"city")
+            expected.天气[s.天气编码].城市.truncate(上限::城市);
+        else if (what == u"value")
+            expected.天气[s.天气编码].字段.穿衣指数.detail->truncate(上限::天气值);
+        else if (what == u"updatetime")
+            expected.天气[s.天气编码].字段.updatetime.reset();
+        else if (what == u"code")
+            expected.天气.remove(s.天气编码);
+        else if (what == u"saying")
+            expected.一言->文本.truncate(上限::一言);
+        QCOMPARE(c, expected);
+        写入(c, 平台::数据文件夹());
+        QCOMPARE(读取(平台::数据文件夹()), expected);
+    }
+
+    // Under --strict a report must be complete and fresh: each way it is
+    // not is one reason, in the order of the report.
+    void whatIsNotCompleteAndFresh_data()
+    {
+        QTest::addColumn<早报状态>("state");
+        QTest::addColumn<QStringList>("unset"); // sources not set: news_host, weather_host
+        QTest::addColumn<int>("cacheDays");
+        QTest::addColumn<QStringList>("reasons");
+        const QDateTime now(QDate(2026, 3, 14), QTime(7, 30));
+        const QDateTime yesterday = now.addDays(-1);
+        const 早报状态 good = 新鲜早报(now);
+        const auto with = [&](const std::function<void(早报状态 &)> &change) {
+            早报状态 s = good;
+            change(s);
+            return s;
+        };
+        const auto made = [&](const QString &updatetime) {
+            return with([&](早报状态 &s) { s.天气.updatetime = updatetime; });
+        };
+        const QStringList none;
+        QTest::newRow("complete and fresh") << good << none << 3 << none;
+        QTest::newRow("nine headlines") << with([](早报状态 &s) { s.新闻[9] = {}; }) << none << 3
+                                        << QStringList{"新闻只有 9 条"};
+        QTest::newRow("three headlines, the rest cut off")
+            << with([](早报状态 &s) { std::fill(s.新闻.begin() + 3, s.新闻.end(), 新闻条目{}); }) << none << 3
+            << QStringList{"新闻只有 3 条"};
+        QTest::newRow("news failed") << with([](早报状态 &s) {
+            s.新闻 = {};
+            s.新闻来历 = {};
+        }) << none << 3 << QStringList{"新闻未取得"};
+        QTest::newRow("news not set") << with([](早报状态 &s) {
+            s.新闻 = {};
+            s.新闻来历 = {};
+        }) << QStringList{"news_host"} << 3
+                                      << QStringList{"新闻未设置"};
+        QTest::newRow("news kept") << with([&](早报状态 &s) {
+            s.新闻来历 = {数据来历::类别::旧存, yesterday};
+        }) << none << 3 << QStringList{"新闻来自上次数据（数据截至 03-13 07:30）"};
+        QTest::newRow("a weather value empty")
+            << with([](早报状态 &s) { s.天气.windpower = QString(); }) << none << 3 << QStringList{"天气缺少 风力"};
+        QTest::newRow("two weather values absent") << with([](早报状态 &s) {
+            s.天气.windpower.reset();
+            s.天气.穿衣指数.detail.reset();
+        }) << none << 3 << QStringList{"天气缺少 风力、穿衣指数2"};
+        QTest::newRow("weather failed") << with([](早报状态 &s) {
+            s.天气 = {};
+            s.天气来历 = {};
+        }) << none << 3 << QStringList{"天气未取得"};
+        QTest::newRow("weather not set") << with([](早报状态 &s) {
+            s.天气 = {};
+            s.天气来历 = {};
+        }) << QStringList{"weather_host"} << 3
+                                         << QStringList{"天气未设置"};
+        QTest::newRow("weather kept, said with both its times") << with([&](早报状态 &s) {
+            s.天气.updatetime = QStringLiteral("2026-03-13 07:00:00");
+            s.天气来历 = {数据来历::类别::旧存, yesterday};
+        }) << none << 3 << QStringList{"天气来自上次数据（数据截至 03-13 07:30（天气更新于 07:00））"};
+        QTest::newRow("made exactly cache_days ago: fresh") << made("2026-03-11 07:30:00") << none << 3 << none;
+        QTest::newRow("made cache_days and a second ago")
+            << made("2026-03-11 07:29:59") << none << 3 << QStringList{"天气更新于 2026-03-11 07:29，已超过 3 天"};
+        QTest::newRow("made cache_days and a minute ago, without seconds")
+            << made("2026-03-11 07:29") << none << 3 << QStringList{"天气更新于 2026-03-11 07:29，已超过 3 天"};
+        QTest::newRow("made in 2001") << made("2001-01-01 08:00:00") << none << 3
+                                      << QStringList{"天气更新于 2001-01-01 08:00，已超过 3 天"};
+        QTest::newRow("made in 2001, without seconds")
+            << made("2001-01-01 08:00") << none << 3 << QStringList{"天气更新于 2001-01-01 08:00，已超过 3 天"};
+        QTest::newRow("made a minute ahead (the clocks' skew): fresh")
+            << made("2026-03-14 07:31:00") << none << 3 << none;
+        QTest::newRow("made an hour ahead")
+            << made("2026-03-14 08:30:00") << none << 3 << QStringList{"天气更新于 2026-03-14 08:30，晚于现在"};
+        QTest::newRow("a time that does not read")
+            << made("昨天") << none << 3 << QStringList{"天气的更新时间无法识别"};
+        QTest::newRow("no time in the answer: by when it came")
+            << with([](早报状态 &s) { s.天气.updatetime.reset(); }) << none << 3 << none;
+        QTest::newRow("cache_days 0, made an hour ago: fresh") << good << none << 0 << none;
+        QTest::newRow("cache_days 0, made a day and a second ago")
+            << made("2026-03-13 07:29:59") << none << 0 << QStringList{"天气更新于 2026-03-13 07:29，已超过 1 天"};
+        QTest::newRow("saying failed") << with([](早报状态 &s) {
+            s.每日一言.clear();
+            s.一言来历 = {};
+        }) << none << 3 << QStringList{"每日一言未取得"};
+        QTest::newRow("saying kept") << with([&](早报状态 &s) {
+            s.一言来历 = {数据来历::类别::旧存, yesterday};
+        }) << none << 3 << QStringList{"每日一言来自上次数据（数据截至 03-13 07:30）"};
+        QTest::newRow("every source wanting, in the report's order")
+            << with([&](早报状态 &s) {
+                   s.新闻[5] = {};
+                   s.天气 = {};
+                   s.天气来历 = {};
+                   s.一言来历 = {数据来历::类别::旧存, yesterday};
+               })
+            << QStringList{"weather_host"} << 3
+            << QStringList{"新闻只有 9 条", "天气未设置", "每日一言来自上次数据（数据截至 03-13 07:30）"};
+    }
+    void whatIsNotCompleteAndFresh()
+    {
+        QFETCH(早报状态, state);
+        QFETCH(QStringList, unset);
+        QFETCH(int, cacheDays);
+        QFETCH(QStringList, reasons);
+        const QDateTime now(QDate(2026, 3, 14), QTime(7, 30));
+        环境组 e;
+        e.环境.时钟 = [now] { return now; };
+        e.环境.设定.cache_days = cacheDays;
+        if (unset.contains(u"news_host"))
+            e.环境.设定.news_host.clear();
+        if (unset.contains(u"weather_host"))
+            e.环境.设定.weather_host.clear();
+        QCOMPARE(命令行::不新鲜之处(state, e.环境), reasons);
     }
 
     void temperatureCaptions_data()

@@ -187,8 +187,12 @@ QStringList 不新鲜之处(const 早报状态 &状态, const 步骤环境 &环�
             why << QStringLiteral("新闻只有 %1 条").arg(headlines);
     }
 
-    if (fresh(状态.天气来历, QStringLiteral("天气"), !环境.设定.weather_host.isEmpty(),
-              获取天气::截至说明(状态, now))) {
+    // An answer made too long ago is weather from before, said by its own
+    // time below.
+    const bool oldAnswer = 获取天气::答案过旧(状态.天气.updatetime, 环境.设定.cache_days, now);
+    if (oldAnswer
+        || fresh(状态.天气来历, QStringLiteral("天气"), !环境.设定.weather_host.isEmpty(),
+                 获取天气::截至说明(状态, now))) {
         QStringList missing;
         for (int i = 0; i < 天气页::项数; ++i) {
             const std::optional<QString> &value = 天气页::按序字段(状态.天气, i);
@@ -202,15 +206,14 @@ QStringList 不新鲜之处(const 早报状态 &状态, const 步骤环境 &环�
         if (状态.天气.updatetime) {
             const QDateTime made = 天气页::解析更新时间(*状态.天气.updatetime);
             const QString at = QLocale::c().toString(made, QStringLiteral("yyyy-MM-dd HH:mm"));
-            // At least a day: with cache_days 0 (kept weather never shown)
-            // this morning's answer is still fresh.
-            const int days = std::max(环境.设定.cache_days, 1);
             if (!made.isValid())
                 why << QStringLiteral("天气的更新时间无法识别");
             else if (!上次数据::有年龄(made, now))
                 why << QStringLiteral("天气更新于 %1，晚于现在").arg(at);
-            else if (made.secsTo(now) > qint64(days) * 24 * 3600)
-                why << QStringLiteral("天气更新于 %1，已超过 %2 天").arg(at).arg(days);
+            else if (oldAnswer)
+                why << QStringLiteral("天气更新于 %1，已超过 %2 天")
+                           .arg(at)
+                           .arg(获取天气::答案保留天数(环境.设定.cache_days));
         }
     }
 

@@ -10,6 +10,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 using morvane::Failure;
 
 namespace 获取天气 {
@@ -59,10 +61,15 @@ QString 截至说明(const 早报状态 &状态, const QDateTime &现在)
     return text;
 }
 
+int 答案保留天数(int 保留天数)
+{
+    return std::max(保留天数, 1);
+}
+
 bool 答案过旧(const std::optional<QString> &updatetime, int 保留天数, const QDateTime &现在)
 {
     const QDateTime made = 天气页::解析更新时间(updatetime.value_or(QString()));
-    return 保留天数 > 0 && made.isValid() && made.secsTo(现在) > qint64(保留天数) * 24 * 3600;
+    return made.isValid() && made.secsTo(现在) > qint64(答案保留天数(保留天数)) * 24 * 3600;
 }
 
 bool 同一城市(const 早报状态 &状态, const QString &城市, const QString &编码)

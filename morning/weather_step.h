@@ -24,8 +24,11 @@ void 刷新天气(早报状态 &状态, const 步骤环境 &环境);
 // "数据截至 <fetched>" for the weather the state holds, with the answer's
 // own time when it has one: "（天气更新于 07:30）".
 QString 截至说明(const 早报状态 &状态, const QDateTime &现在);
-// Whether an answer of that updatetime was made more than 保留天数 days
-// before 现在 (never with 保留天数 0, which only keeps old answers from
-// being shown again).
+// How many days an answer may be old by its own time: cache_days, and at
+// least one (cache_days 0 keeps kept weather from being shown; this
+// morning's answer is still fresh with it).
+int 答案保留天数(int 保留天数);
+// Whether an answer of that updatetime was made more than 答案保留天数 days
+// before 现在. Such an answer is shown as weather from before, with its time.
 bool 答案过旧(const std::optional<QString> &updatetime, int 保留天数, const QDateTime &现在);
 } // namespace 获取天气

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+
+#include <mutex>
 #include <QDateTime>
 
 #include <bit>
@@ -15,6 +17,18 @@
 #include <limits>
 
 using morvane::Failure;
+
+namespace {
+
+// libmdb is read by one thread at a time: the sources of a start run at
+// once, and the weather's lookup and the saying may meet.
+std::mutex &读库锁()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
 
 namespace 连接数据库 {
 
@@ -90,8 +104,10 @@ QString 城市代码库路径(const QString &数据夹)
 
 记录集 打开记录集(const QStringList &城市名, const QString &数据夹)
 {
-    mdb::Database db =
-        数据库检查::确认可读(城市代码库路径(数据夹), 数据库准备::城市代码库.表, 数据库准备::城市代码库.列).打开();
+    const 数据库检查::已检查库 checked =
+        数据库检查::确认可读(城市代码库路径(数据夹), 数据库准备::城市代码库.表, 数据库准备::城市代码库.列, 数据夹);
+    const std::lock_guard lock(读库锁());
+    mdb::Database db = checked.打开();
     mdb::Table table = db.table(数据库准备::城市代码库.表);
     记录集 result;
     if (auto row = 首个匹配行(table, 城市名)) {
@@ -162,7 +178,10 @@ QStringList 城市名称(const QString &数据夹)
     try {
         if (!QFileInfo::exists(path))
             return names;
-        mdb::Database db = 数据库检查::确认可读(path, 数据库准备::城市代码库.表, 数据库准备::城市代码库.列).打开();
+        const 数据库检查::已检查库 checked =
+            数据库检查::确认可读(path, 数据库准备::城市代码库.表, 数据库准备::城市代码库.列, 数据夹);
+        const std::lock_guard lock(读库锁());
+        mdb::Database db = checked.打开();
         mdb::Table table = db.table(数据库准备::城市代码库.表);
         const int city = table.requireColumn(连接数据库::城市列);
         QSet<QString> seen;
@@ -255,7 +274,10 @@ QString 抽取(int N, const 数据库准备::下载来源 &来源)
     const QString path = 名言库路径(来源.数据夹);
     const QString problem = 数据库准备::准备数据库(path, 数据库准备::名言库, 来源);
     try {
-        mdb::Database db = 数据库检查::确认可读(path, 数据库准备::名言库.表, 数据库准备::名言库.列).打开();
+        const 数据库检查::已检查库 checked =
+            数据库检查::确认可读(path, 数据库准备::名言库.表, 数据库准备::名言库.列, 来源.数据夹);
+        const std::lock_guard lock(读库锁());
+        mdb::Database db = checked.打开();
         mdb::Table table = db.table(数据库准备::名言库.表);
         if (auto saying = 按数字选取(table, N))
             return *saying;

@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <mutex>
+
 using morvane::Failure;
 
 namespace 数据库检查 {
@@ -47,6 +49,14 @@ QList<结论> &已确认()
     return passed;
 }
 
+// The sources of a start run at once: one database's check at a time reads
+// and changes the verdicts (the checker itself runs outside it).
+std::mutex &结论锁()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // The kept verdicts, a small JSON file, the latest first:
 //   {"格式":2,"已检查":[{"内容":"<hash, hex>","表":…,"列":[…]}]}
 // The file trusts the data folder, as 设置.ini does (whoever may write there
@@ -57,12 +67,12 @@ constexpr int 记录格式 = 2;
 // More than the two databases and their history need.
 constexpr qsizetype 记录上限 = 32;
 
-QList<结论> 读取记录()
+QList<结论> 读取记录(const QString &数据夹)
 {
     QList<结论> kept;
     QByteArray text;
     try {
-        text = 平台::读取文件(记录文件路径(), 1 << 20);
+        text = 平台::读取文件(记录文件路径(数据夹), 1 << 20);
     } catch (const Failure &) {
         return kept;
     }
@@ -84,9 +94,9 @@ QList<结论> 读取记录()
 
 // Adds a verdict to the kept ones. Not keeping it only costs another check
 // next time, so a failed write is let go.
-void 记下(const 结论 &verdict)
+void 记下(const 结论 &verdict, const QString &数据夹)
 {
-    QList<结论> kept = 读取记录();
+    QList<结论> kept = 读取记录(数据夹);
     kept.removeAll(verdict);
     kept.prepend(verdict);
     QJsonArray entries;
@@ -96,7 +106,7 @@ void 记下(const 结论 &verdict)
                                    {QStringLiteral("列"), QJsonArray::fromStringList(v.列)}});
     const QJsonObject root{{QStringLiteral("格式"), 记录格式}, {QStringLiteral("已检查"), entries}};
     try {
-        平台::原子写入(记录文件路径(), QJsonDocument(root).toJson(QJsonDocument::Compact));
+        平台::原子写入(记录文件路径(数据夹), QJsonDocument(root).toJson(QJsonDocument::Compact));
     } catch (const Failure &) {
     }
 }
@@ -161,9 +171,9 @@ mdb::Database 已检查库::打开() const
     return mdb::Database(m_副本->路径(), m_名称);
 }
 
-QString 记录文件路径()
+QString 记录文件路径(const QString &数据夹)
 {
-    return 平台::数据文件(QStringLiteral(".数据库检查"));
+    return 平台::数据文件(QStringLiteral(".数据库检查"), 数据夹);
 }
 
 #ifndef MORVANE_MDBCHECK_INSTALL_RELATIVE_DIR
@@ -193,7 +203,7 @@ QString 检查程序()
     return {};
 }
 
-已检查库 确认可读(const QString &路径, const QString &表, const QStringList &列)
+已检查库 确认可读(const QString &路径, const QString &表, const QStringList &列, const QString &数据夹)
 {
     const QFileInfo info(路径);
     const QString shown = info.fileName();
@@ -208,10 +218,11 @@ QString 检查程序()
     } catch (const Failure &) {
         throw Failure(QStringLiteral("无法读取数据库文件 %1").arg(shown));
     }
-    return 确认内容可读(content, shown, 表, 列);
+    return 确认内容可读(content, shown, 表, 列, 数据夹);
 }
 
-已检查库 确认内容可读(const QByteArray &内容, const QString &名称, const QString &表, const QStringList &列)
+已检查库 确认内容可读(const QByteArray &内容, const QString &名称, const QString &表, const QStringList &列,
+                      const QString &数据夹)
 {
     if (内容.size() > 文件上限)
         throw Failure(QStringLiteral("数据库文件 %1 超过 64 MiB，不是程序的数据库").arg(名称));
@@ -224,21 +235,26 @@ QString 检查程序()
     const 结论 verdict{QCryptographicHash::hash(内容, 摘要算法), 表, 列};
     // Known in this run or kept from an earlier one: no check. Kept again
     // when the data folder lost it meanwhile, for the next run.
+    std::unique_lock lock(结论锁());
     const bool known = 已确认().contains(verdict);
-    const bool kept = 读取记录().contains(verdict);
-    if (!known && !kept)
+    const bool kept = 读取记录(数据夹).contains(verdict);
+    if (!known && !kept) {
+        lock.unlock();
         运行检查程序(*copy, 名称, 表, 列);
+        lock.lock();
+    }
     if (!kept)
-        记下(verdict);
-    if (!known)
+        记下(verdict, 数据夹);
+    if (!known && !已确认().contains(verdict))
         已确认().append(verdict);
     return 已检查库(std::move(copy), 名称);
 }
 
-void 忘记()
+void 忘记(const QString &数据夹)
 {
+    const std::lock_guard lock(结论锁());
     已确认().clear();
-    QFile::remove(记录文件路径());
+    QFile::remove(记录文件路径(数据夹));
 }
 
 } // namespace 数据库检查

@@ -10,6 +10,8 @@
 // check is in mdb_guard.cpp, the checker and its kept verdicts in
 // mdb_check.cpp.
 
+#include "platform/datafolder.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -55,21 +57,23 @@ private:
 // whose rows can all be read. The header is checked on every call; the
 // checker program runs only for content it has not passed before. Passed
 // checks are remembered by the content's hash (BLAKE2b-256), table and
-// columns, for the run and in the data folder (记录文件路径) for later runs,
+// columns, for the run and in the data folder 数据夹 (记录文件路径) for later runs,
 // so the same bytes under another name (a download once it has its name)
 // are not checked again, and changed bytes always are.
-已检查库 确认可读(const QString &路径, const QString &表, const QStringList &列);
+已检查库 确认可读(const QString &路径, const QString &表, const QStringList &列,
+                  const QString &数据夹 = 平台::数据文件夹());
 
 // The same for content in memory (a download before it is kept), called
 // 名称 in messages.
-已检查库 确认内容可读(const QByteArray &内容, const QString &名称, const QString &表, const QStringList &列);
+已检查库 确认内容可读(const QByteArray &内容, const QString &名称, const QString &表, const QStringList &列,
+                      const QString &数据夹);
 
 // The kept verdicts: one small file in the data folder, written in one step;
 // one that is damaged or unreadable counts as empty and is written anew.
-QString 记录文件路径();
+QString 记录文件路径(const QString &数据夹 = 平台::数据文件夹());
 
 // Forgets what 确认可读 remembered, in memory and in the data folder.
-void 忘记();
+void 忘记(const QString &数据夹 = 平台::数据文件夹());
 
 // Where the checking program is; empty when it cannot be found. It is looked
 // for only relative to the program's own file (see the README's install

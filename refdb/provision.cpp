@@ -64,10 +64,10 @@ QString 随机后缀()
 // under its name later finds the verdict and runs no second check. The file
 // is made new as every other file of ours, so the umask sets its
 // permissions (QTemporaryFile makes it readable by its owner alone).
-void 检查后放置(const QString &文件路径, const 库 &数据库, const QByteArray &字节)
+void 检查后放置(const QString &文件路径, const 库 &数据库, const QByteArray &字节, const QString &来源数据夹)
 {
     const QFileInfo target(文件路径);
-    数据库检查::确认内容可读(字节, target.fileName(), 数据库.表, 数据库.列);
+    数据库检查::确认内容可读(字节, target.fileName(), 数据库.表, 数据库.列, 来源数据夹);
     const Failure cannot(QStringLiteral("无法保存 %1").arg(target.fileName()));
     QFile temp;
     bool ours = false; // a file of this name that this call made
@@ -113,7 +113,7 @@ QString 准备数据库(const QString &文件路径, const 库 &数据库, const
         if (QFileInfo::exists(文件路径))
             return {};
         if (来源.files_host.isEmpty()) {
-            检查后放置(文件路径, 数据库, 内置副本(数据库));
+            检查后放置(文件路径, 数据库, 内置副本(数据库), 来源.数据夹);
             return {};
         }
         const QUrl url = 下载地址(数据库, 来源.files_host);
@@ -124,7 +124,7 @@ QString 准备数据库(const QString &文件路径, const 库 &数据库, const
         const 页面获取::应答 answer = 来源.获取({url, QStringLiteral("数据库下载"), 来源.上限});
         if (answer.状态码 != 200)
             return QStringLiteral("数据库下载失败：服务器回答 %1").arg(answer.状态码);
-        检查后放置(文件路径, 数据库, answer.正文);
+        检查后放置(文件路径, 数据库, answer.正文, 来源.数据夹);
         return {};
     } catch (const Failure &failure) {
         return failure.message();

@@ -261,6 +261,36 @@ private slots:
         QCOMPARE(次数(QStringLiteral("ops")), 1);
     }
 
+    // Two posting runs at once never both post to a chat.
+    void twoRunsAtOnce()
+    {
+        加群(QStringLiteral("team"), Kind::WeCom);
+        加群(QStringLiteral("ops"), Kind::Feishu);
+        chats().setDelay(QStringLiteral("team"), 800);
+        chats().setDelay(QStringLiteral("ops"), 800);
+        QProcess first, second;
+        for (QProcess *p : {&first, &second}) {
+            p->setProcessEnvironment(调度环境());
+            p->start(QStringLiteral(MORVANE_PROGRAM), {QStringLiteral("--post")});
+        }
+        QStringList out, err;
+        for (QProcess *p : {&first, &second}) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+            out << 行(p->readAllStandardOutput());
+            err << 行(p->readAllStandardError());
+        }
+        QCOMPARE(次数(QStringLiteral("team")), 1);
+        QCOMPARE(次数(QStringLiteral("ops")), 1);
+        out.sort();
+        QCOMPARE(out, (QStringList{"ops: 已发送", "team: 已发送"}));
+        QCOMPARE(err.size(), 2);
+        for (const QString &line : std::as_const(err))
+            QVERIFY2(line.endsWith(QStringLiteral("另一次发送正在进行，未再发送"))
+                         || line.endsWith(QStringLiteral("今天已发送过，未再发送")),
+                     qPrintable(line));
+    }
+
     // One chat refusing stops no other: it is named with the chat's answer,
     // and the run ends with 4.
     void failingChannelIsNamed()

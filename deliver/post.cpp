@@ -272,10 +272,14 @@ QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项)
     for (const auto &thread : threads)
         thread->wait();
 
+    // Every result in one write of the journal.
+    QList<发送记录::结果项> kept;
+    for (const auto &task : tasks)
+        kept.append({task->result.名称, task->result.类 == 群结果::类别::已发送, task->result.说明});
+    const bool recorded = !选项.记入记录 || journal.记下(kept, day, QDateTime::currentDateTimeUtc());
     for (const auto &task : tasks) {
         群结果 r = task->result;
-        if (选项.记入记录
-            && !journal.记下(r.名称, day, r.类 == 群结果::类别::已发送, r.说明, QDateTime::currentDateTimeUtc()))
+        if (!recorded)
             r.说明 += QStringLiteral("（未能记入发送记录：") + journal.问题() + QStringLiteral("）");
         results.append(r);
     }

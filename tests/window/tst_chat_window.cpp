@@ -10,6 +10,7 @@
 
 #include "platform/settings.h"
 #include "window/main_window.h"
+#include "window/message_box.h"
 #include "window/settings_dialog.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -173,6 +175,40 @@ private slots:
                  qPrintable(content));
         QVERIFY2(content.contains(QStringLiteral("南山")), qPrintable(content));
         QVERIFY2(!content.contains(QStringLiteral("旧数据")), qPrintable(content));
+    }
+
+    // The window's own question: "取消" is the default and what Esc gives,
+    // so a stray Enter posts nothing.
+    void confirmationBox_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Enter: the default") << "enter" << false;
+        QTest::newRow("Esc") << "escape" << false;
+        QTest::newRow("the button 发送") << "发送" << true;
+    }
+    void confirmationBox()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, answer);
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            if (how == u"enter")
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (how == u"escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == how)
+                        b->click();
+        });
+        QCOMPARE(消息框::确认(QStringLiteral("发送到群"), QStringLiteral("把早报发送到这些群？"),
+                              QStringLiteral("发送")),
+                 answer);
+        QCOMPARE(text, QStringLiteral("把早报发送到这些群？"));
     }
 
     // No chat set: the status line says where to add one, nothing is asked.

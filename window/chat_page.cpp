@@ -249,10 +249,12 @@ void 群设置页::字段改变()
         return;
     发送早报::群设置 &s = entry->设置;
     s.名称 = m_名称->text().trimmed();
-    const auto set = [&s](const char *key, const QString &value) {
-        if (value.isEmpty() && !s.值.contains(QLatin1String(key)))
-            return;
-        s.值.insert(QLatin1String(key), value);
+    // A key the section did not set and that is left empty stays unset.
+    const auto set = [&s, entry](const char *key, const QString &value) {
+        if (value.isEmpty() && !entry->原值.值.contains(QLatin1String(key)))
+            s.值.remove(QLatin1String(key));
+        else
+            s.值.insert(QLatin1String(key), value);
     };
     if (m_类型->currentIndex() >= 0)
         set("type", m_类型->currentData().toString());

@@ -301,6 +301,7 @@ private slots:
         QTest::newRow("removed") << mine + team + "\n[Other]\ny=2\n"
                                  << "remove" << mine + "\n[Other]\ny=2\n";
         QTest::newRow("nothing changed") << mine + team << "" << mine + team;
+        QTest::newRow("disabled and enabled again: nothing changed") << mine + team << "toggle" << mine + team;
     }
     void pageWritesTheSections()
     {
@@ -328,6 +329,12 @@ private slots:
         } else if (edit == u"disable") {
             测试::控件<QCheckBox>(d, QStringLiteral("群启用"))->setChecked(false);
             QCOMPARE(list->item(0)->text(), QStringLiteral("team（停用）"));
+        } else if (edit == u"toggle") {
+            auto *enabled = 测试::控件<QCheckBox>(d, QStringLiteral("群启用"));
+            enabled->setChecked(false);
+            enabled->setChecked(true);
+            QFile::remove(平台::设置::文件路径()); // nothing is written: it stays away
+            after.clear();
         } else if (edit == u"rename") {
             field("群名称")->setText(QStringLiteral("ops"));
         } else if (edit == u"remove") {

@@ -1,4 +1,6 @@
 #include "morning/command_line.h"
+#include "morning/post_run.h"
+#include "morning/schedule.h"
 #include "morning/program_name.h"
 #include "window/window_main.h"
 #include "platform/native.h"
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLoggingCategory>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <clocale>
@@ -22,8 +25,8 @@ void 隐去机密后记录(QtMsgType 类, const QMessageLogContext &上下文, c
     原记录(类, 上下文, 平台::隐去机密(消息));
 }
 
-// Everything but the window: help, version, a wrong command line and the
-// report for a scheduler. No display and no window system are needed.
+// Everything but the window: help, version, a wrong command line, the
+// report and the posting for a scheduler, and the schedule itself. No display and no window system are needed.
 int 无窗口运行(int argc, char *argv[], 命令行::解析器 &命令)
 {
     平台::本机::准备无窗口运行();
@@ -43,6 +46,14 @@ int 无窗口运行(int argc, char *argv[], 命令行::解析器 &命令)
         return 命令.显示版本();
     case 命令行::动作::早报:
         return 命令行::运行早报(命令.任务());
+    case 命令行::动作::发送:
+        return 命令行::运行发送(命令.发送());
+    case 命令行::动作::定时:
+        return 定时发送::安排({命令.定时().时刻, 命令.定时().仅工作日, QCoreApplication::applicationFilePath(),
+                               定时发送::所需环境(QProcessEnvironment::systemEnvironment())},
+                              命令行::输出行, 命令行::错误行);
+    case 命令行::动作::取消定时:
+        return 定时发送::取消(命令行::输出行, 命令行::错误行);
     case 命令行::动作::用法错误:
     case 命令行::动作::窗口: // the arguments said otherwise before
         break;

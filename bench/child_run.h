@@ -29,8 +29,10 @@ struct 子进程结果
     double 峰值MB = 0;
 };
 
-// 参数 without the program itself; stderr goes nowhere when 安静.
-inline 子进程结果 运行子进程(const QByteArray &程序, const QList<QByteArray> &参数 = {}, bool 安静 = false)
+// 参数 without the program itself; stderr goes nowhere when 安静, stdout
+// when 无输出.
+inline 子进程结果 运行子进程(const QByteArray &程序, const QList<QByteArray> &参数 = {}, bool 安静 = false,
+                             bool 无输出 = false)
 {
     std::vector<char *> argv{const_cast<char *>(程序.constData())};
     for (const QByteArray &a : 参数)
@@ -40,6 +42,8 @@ inline 子进程结果 运行子进程(const QByteArray &程序, const QList<QBy
     posix_spawn_file_actions_init(&actions);
     if (安静)
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (无输出)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     子进程结果 r;
     r.开始 = std::chrono::steady_clock::now();
     pid_t pid = 0;

@@ -73,19 +73,13 @@ QString 地址问题(const QString &文字, QUrl &地址)
     return {};
 }
 
-std::variant<群, QString> 读取一群(QSettings &ini, const QString &名称)
+std::variant<群, QString> 读取一群(const 群设置 &设置)
 {
     群 g;
-    g.名称 = 名称;
-    if (!名称有效(名称))
+    g.名称 = 设置.名称;
+    if (!名称有效(设置.名称))
         return QStringLiteral("名称只可含字母、数字、- 和 _");
-    const auto text = [&ini](const char *key) {
-        // A value with a comma comes back as a list of its parts.
-        const QVariant value = ini.value(QLatin1String(key));
-        const QString whole =
-            value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString();
-        return whole.trimmed();
-    };
+    const auto text = [&设置](const char *key) { return 设置.值.value(QLatin1String(key)); };
     const QString type = text("type");
     if (type.isEmpty())
         return QStringLiteral("缺少 type");
@@ -178,12 +172,12 @@ QString 形式名(形式 式)
     return {};
 }
 
-群列表 读取群(const QString &文件)
+QList<群设置> 读取群设置(const QString &文件)
 {
-    群列表 list;
+    QList<群设置> sections;
     // QSettings would wait for ever on a pipe and read a device to its end.
     if (平台::是特殊文件(文件))
-        return list;
+        return sections;
     QSettings ini(文件, QSettings::IniFormat);
     static const QLatin1String prefix("chat.");
     QStringList groups = ini.childGroups();
@@ -191,14 +185,48 @@ QString 形式名(形式 式)
     for (const QString &group : std::as_const(groups)) {
         if (!group.startsWith(prefix))
             continue;
-        const QString name = group.mid(prefix.size());
+        群设置 section{group.mid(prefix.size()), {}};
         ini.beginGroup(group);
-        auto read = 读取一群(ini, name);
+        for (const QString &key : 群键) {
+            if (!ini.contains(key))
+                continue;
+            // A value with a comma comes back as a list of its parts.
+            const QVariant value = ini.value(key);
+            const QString whole =
+                value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString();
+            section.值.insert(key, whole.trimmed());
+        }
         ini.endGroup();
-        if (auto *g = std::get_if<群>(&read))
+        sections.append(std::move(section));
+    }
+    return sections;
+}
+
+std::variant<群, 无效群> 检查群(const 群设置 &设置)
+{
+    auto read = 读取一群(设置);
+    if (auto *g = std::get_if<群>(&read))
+        return std::move(*g);
+    return 无效群{设置.名称, std::get<QString>(read)};
+}
+
+QList<群类型> 群类型们()
+{
+    QList<群类型> kinds;
+    for (const auto &[value, name] : 类型表)
+        kinds << value;
+    return kinds;
+}
+
+群列表 读取群(const QString &文件)
+{
+    群列表 list;
+    for (const 群设置 &section : 读取群设置(文件)) {
+        auto checked = 检查群(section);
+        if (auto *g = std::get_if<群>(&checked))
             list.有效.append(std::move(*g));
         else
-            list.无效.append({name, std::get<QString>(read)});
+            list.无效.append(std::get<无效群>(checked));
     }
     return list;
 }

@@ -12,10 +12,13 @@
 // shows with links), enabled (default true). The url and the secret are
 // secrets: no text made here or returned by the posting holds them.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+#include <variant>
 
 namespace 发送早报 {
 
@@ -51,6 +54,29 @@ struct 群列表
     QList<群> 有效;
     QList<无效群> 无效;
 };
+
+// The keys of a channel's section, in the order they are written.
+inline const QStringList 群键{QStringLiteral("type"),    QStringLiteral("url"),  QStringLiteral("secret"),
+                              QStringLiteral("chat_id"), QStringLiteral("form"), QStringLiteral("enabled")};
+
+// A [chat.*] section as the file has it: the name and the values of the
+// keys it sets (trimmed), whether they make a channel or not.
+struct 群设置
+{
+    QString 名称;
+    QHash<QString, QString> 值;
+
+    bool operator==(const 群设置 &) const = default;
+};
+
+// The [chat.*] sections of an INI file, in the order of their names.
+QList<群设置> 读取群设置(const QString &文件);
+
+// The channel the values make, or why they make none.
+std::variant<群, 无效群> 检查群(const 群设置 &设置);
+
+// Every kind of chat, in the order a list shows them.
+QList<群类型> 群类型们();
 
 // The [chat.*] sections of an INI file (default: 设置.ini), in the order of
 // their names. A section that is no valid channel is listed by name with

@@ -132,7 +132,14 @@ QHash<QString, 发送记录::可否> 发送记录::预定(const QStringList &群
 
 bool 发送记录::记下(const QString &群名, const QDate &日, bool 成功, const QString &说明, const QDateTime &现在)
 {
+    return 记下(QList<结果项>{{群名, 成功, 说明}}, 日, 现在);
+}
+
+bool 发送记录::记下(const QList<结果项> &结果, const QDate &日, const QDateTime &现在)
+{
     m_问题.clear();
+    if (结果.isEmpty())
+        return true;
     const 平台::数据夹锁 lock(QFileInfo(m_文件).absolutePath());
     if (!lock.已锁定()) {
         m_问题 = QStringLiteral("发送记录被另一运行占用");
@@ -142,23 +149,25 @@ bool 发送记录::记下(const QString &群名, const QDate &日, bool 成功, 
     if (!entries)
         return false;
     const QString day = 日.toString(Qt::ISODate);
-    QString hash;
-    for (qsizetype i = entries->size() - 1; i >= 0; --i) {
-        const QJsonObject e = entries->at(i).toObject();
-        if (e.value(键运行).toString() == m_运行 && e.value(键群).toString() == 群名
-            && e.value(键日期).toString() == day && e.value(键结果).toString() == 发送中) {
-            hash = e.value(键摘要).toString();
-            entries->removeAt(i);
+    for (const 结果项 &r : 结果) {
+        QString hash;
+        for (qsizetype i = entries->size() - 1; i >= 0; --i) {
+            const QJsonObject e = entries->at(i).toObject();
+            if (e.value(键运行).toString() == m_运行 && e.value(键群).toString() == r.群名
+                && e.value(键日期).toString() == day && e.value(键结果).toString() == 发送中) {
+                hash = e.value(键摘要).toString();
+                entries->removeAt(i);
+            }
         }
+        QJsonObject entry{{键日期, day},
+                          {键群, r.群名},
+                          {键摘要, hash},
+                          {键时间, 现在.toString(Qt::ISODateWithMs)},
+                          {键结果, r.成功 ? 已发送 : 失败}};
+        if (!r.说明.isEmpty())
+            entry.insert(键说明, r.说明);
+        entries->append(entry);
     }
-    QJsonObject entry{{键日期, day},
-                      {键群, 群名},
-                      {键摘要, hash},
-                      {键时间, 现在.toString(Qt::ISODateWithMs)},
-                      {键结果, 成功 ? 已发送 : 失败}};
-    if (!说明.isEmpty())
-        entry.insert(键说明, 说明);
-    entries->append(entry);
     return 写入(m_文件, *entries, 日, m_问题);
 }
 

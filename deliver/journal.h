@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,15 @@ public:
     // place of its entry "posting". 说明 is the result in a few words
     // (already free of secrets); 成功 makes it count as the day's posting.
     bool 记下(const QString &群名, const QDate &日, bool 成功, const QString &说明, const QDateTime &现在);
+    // The same for several channels in one write (a disk's flush is
+    // what a write costs most).
+    struct 结果项
+    {
+        QString 群名;
+        bool 成功 = false;
+        QString 说明;
+    };
+    bool 记下(const QList<结果项> &结果, const QDate &日, const QDateTime &现在);
 
     // Why the journal could not be used last; empty when it could.
     const QString &问题() const { return m_问题; }

@@ -52,15 +52,31 @@ QString 陈旧说明(const QList<陈旧来源> &陈旧, const QDateTime &现在)
     return QStringLiteral("（旧数据：") + parts.join(QStringLiteral("，")) + QStringLiteral("）");
 }
 
+待发早报 测试消息(const QDateTime &时间)
+{
+    // Chats whose robots take only messages with a keyword are mostly set
+    // to the word the reports carry.
+    return {{},
+            {},
+            时间,
+            {QStringLiteral("早报测试消息：Morvane 可以向这个群发送早报（%1）")
+                 .arg(时间.toString(QStringLiteral("HH:mm")))}};
+}
+
 QString 首行(const 待发早报 &早报)
 {
+    if (!早报.文字.isEmpty())
+        return 早报.文字.constFirst();
     return 生成早报::普通早报行(早报.内容).constFirst() + 陈旧说明(早报.陈旧, 早报.时间);
 }
 
 QList<消息行> 消息行列表(const 待发早报 &早报, 形式 式)
 {
     QList<消息行> lines;
-    if (式 == 形式::文本) {
+    if (!早报.文字.isEmpty()) {
+        for (const QString &line : 早报.文字)
+            lines.append({line, {}, 0});
+    } else if (式 == 形式::文本) {
         const QStringList plain = 生成早报::普通早报行(早报.内容);
         for (const QString &line : plain)
             lines.append({line, {}, 0});

@@ -31,7 +31,13 @@ struct 待发早报
     生成早报::早报内容 内容;
     QList<陈旧来源> 陈旧;
     QDateTime 时间;
+    // When given, the message is these lines instead of the report (a test
+    // message); the first one is its first line.
+    QStringList 文字;
 };
+
+// A short message that asks nothing of the sources, to try a channel out.
+待发早报 测试消息(const QDateTime &时间);
 
 // One line of a message: text, or a headline (编号 > 0) with its link as
 // the report writes it (empty: none).

@@ -7,9 +7,12 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMutex>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -41,6 +44,30 @@ struct 等待期间
     }
 };
 
+// Waits before a retry, serving the thread's events meanwhile; false when
+// the posting was called off (or the loop was ended from outside) first.
+bool 等候(qint64 毫秒, const std::function<bool()> &已取消)
+{
+    QEventLoop loop;
+    bool waited = false;
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&end, &QTimer::timeout, &loop, [&] {
+        waited = true;
+        loop.quit();
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (已取消 && 已取消())
+            loop.quit();
+    });
+    end.start(int(毫秒));
+    watch.start(50);
+    loop.exec();
+    return waited && !(已取消 && 已取消());
+}
+
 QString 已发出(int 段数, int 总数)
 {
     return 段数 > 0 ? QStringLiteral("（已发出 %1/%2 条）").arg(段数).arg(总数) : QString();
@@ -48,7 +75,8 @@ QString 已发出(int 段数, int 总数)
 
 } // namespace
 
-群结果 发送到群(const 群 &群, const 待发早报 &早报, 页面获取::客户端 &客户端, qint64 时限毫秒)
+群结果 发送到群(const 群 &群, const 待发早报 &早报, 页面获取::客户端 &客户端, qint64 时限毫秒,
+                const std::function<bool()> &已取消)
 {
     群结果 result;
     result.名称 = 群.名称;
@@ -64,6 +92,8 @@ QString 已发出(int 段数, int 总数)
     for (const QList<消息行> &part : parts) {
         qint64 backoff = 首次等待毫秒;
         for (;;) {
+            if (已取消 && 已取消())
+                return fail(QStringLiteral("已取消"));
             const qint64 left = 时限毫秒 - clock.elapsed();
             if (left <= 0)
                 return fail(QStringLiteral("超时"));
@@ -93,7 +123,8 @@ QString 已发出(int 段数, int 总数)
             backoff = std::min(backoff * 2, 最长等待毫秒);
             if (clock.elapsed() + wait >= 时限毫秒)
                 return fail(said.说明 + QStringLiteral("，时限内无法重试"));
-            QThread::msleep(ulong(wait));
+            if (!等候(wait, 已取消))
+                return fail(QStringLiteral("已取消"));
         }
     }
     result.类 = 群结果::类别::已发送;
@@ -103,8 +134,9 @@ QString 已发出(int 段数, int 总数)
 
 QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项)
 {
-    const 平台::设置 settings = 平台::设置::读取();
-    const 群列表 channels = 读取群();
+    const QString folder = 选项.数据夹.isEmpty() ? 平台::数据文件夹() : 选项.数据夹;
+    const 平台::设置 settings = 平台::设置::读取(folder);
+    const 群列表 channels = 读取群(平台::设置::文件路径(folder));
 
     // Which channels, and what is said of those that cannot be posted to.
     QList<群结果> results;
@@ -137,7 +169,9 @@ QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项)
 
     const qint64 limitMs = qint64(settings.timeout_s) * 1000;
     const QDate day = 早报.时间.toLocalTime().date();
-    发送记录 journal(选项.记录文件);
+    发送记录 journal(选项.记录文件.isEmpty() && !选项.数据夹.isEmpty()
+                         ? 平台::数据文件(QStringLiteral("发送记录.json"), 选项.数据夹)
+                         : 选项.记录文件);
     if (选项.记入记录 && !chosen.isEmpty()) {
         QStringList names;
         for (const 群 &g : std::as_const(chosen))
@@ -173,23 +207,37 @@ QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项)
     {
         群 g;
         群结果 result;
+        std::atomic<bool> 取消{false};
+        QMutex 锁;                          // guards what follows
+        QObject *现场 = nullptr;            // on the task's thread while its client lives
+        页面获取::客户端 *client = nullptr; // that client
     };
     std::vector<std::unique_ptr<任务>> tasks;
     std::vector<std::unique_ptr<QThread>> threads;
     QEventLoop loop;
     int running = 0;
     for (const 群 &g : std::as_const(chosen)) {
-        auto *task = tasks.emplace_back(std::make_unique<任务>(任务{g, {}})).get();
+        auto *task = tasks.emplace_back(std::make_unique<任务>()).get();
+        task->g = g;
         threads.emplace_back(QThread::create([task, &早报, &settings, limitMs] {
             页面获取::客户端 client;
             client.设定({settings.timeout_s, settings.ca_file});
+            QObject here; // gone before the client
+            {
+                const QMutexLocker lock(&task->锁);
+                task->现场 = &here;
+                task->client = &client;
+            }
             try {
-                task->result = 发送到群(task->g, 早报, client, limitMs);
+                task->result = 发送到群(task->g, 早报, client, limitMs, [task] { return task->取消.load(); });
             } catch (const std::exception &e) {
                 task->result = {task->g.名称, 群结果::类别::失败,
                                 抹去机密(QStringLiteral("发送失败：内部错误：") + QString::fromLocal8Bit(e.what()),
                                          task->g)};
             }
+            const QMutexLocker lock(&task->锁);
+            task->现场 = nullptr;
+            task->client = nullptr;
         }));
         QObject::connect(threads.back().get(), &QThread::finished, &loop, [&running, &loop] {
             if (--running == 0)
@@ -201,15 +249,37 @@ QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项)
         thread->start();
     if (running > 0) {
         const 等待期间 waiting(选项.等待);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+            if (选项.已取消())
+                loop.quit();
+        });
+        if (选项.已取消)
+            watch.start(50);
         loop.exec();
+    }
+    if (running > 0) {
+        // Called off, or the application quits: every channel ends now, a
+        // request being waited for on its own thread by its own client.
+        for (const auto &task : tasks) {
+            task->取消 = true;
+            const QMutexLocker lock(&task->锁);
+            if (task->现场)
+                QMetaObject::invokeMethod(
+                    task->现场, [client = task->client] { client->中止(); }, Qt::QueuedConnection);
+        }
     }
     for (const auto &thread : threads)
         thread->wait();
 
+    // Every result in one write of the journal.
+    QList<发送记录::结果项> kept;
+    for (const auto &task : tasks)
+        kept.append({task->result.名称, task->result.类 == 群结果::类别::已发送, task->result.说明});
+    const bool recorded = !选项.记入记录 || journal.记下(kept, day, QDateTime::currentDateTimeUtc());
     for (const auto &task : tasks) {
         群结果 r = task->result;
-        if (选项.记入记录
-            && !journal.记下(r.名称, day, r.类 == 群结果::类别::已发送, r.说明, QDateTime::currentDateTimeUtc()))
+        if (!recorded)
             r.说明 += QStringLiteral("（未能记入发送记录：") + journal.问题() + QStringLiteral("）");
         results.append(r);
     }

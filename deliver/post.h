@@ -6,7 +6,7 @@
 // retries are plain code in order. The caller's thread waits in an event
 // loop meanwhile (a window keeps painting), as a fetch waits.
 //
-//     发送早报::待发早报 早报{生成早报::内容(状态, 日期), 陈旧, QDateTime::currentDateTime()};
+//     发送早报::待发早报 早报{生成早报::内容(状态, 日期), 陈旧, QDateTime::currentDateTime(), {}};
 //     for (const auto &r : 发送早报::发送(早报, {}))
 //         输出(r.名称 + QStringLiteral("：") + r.说明);
 
@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace 发送早报 {
 
 struct 发送选项
@@ -27,6 +29,11 @@ struct 发送选项
     bool 记入记录 = true;    // false: a test message, neither checked against nor kept in the journal
     页面获取::等待钩子 等待; // told while the posting waits
     QString 记录文件;        // empty: 发送记录.json of the data folder
+    QString 数据夹;          // whose 设置.ini and journal are used; empty: the user's
+    // Asked while the posting waits: once true, every channel is called
+    // off at once (its request ends, it makes no other; "发送失败：已取消").
+    // The posting is called off as well when the application quits.
+    std::function<bool()> 已取消;
 };
 
 struct 群结果
@@ -56,7 +63,11 @@ struct 群结果
 QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项);
 
 // The posting of one channel, on the calling thread with the client given
-// (set up by the caller). 时限毫秒: the channel's time in all.
-群结果 发送到群(const 群 &群, const 待发早报 &早报, 页面获取::客户端 &客户端, qint64 时限毫秒);
+// (set up by the caller). 时限毫秒: the channel's time in all. The waits
+// before a retry run the calling thread's event loop and end, as the
+// channel does, once 已取消 is true; a request being waited for is ended by
+// the client's 中止.
+群结果 发送到群(const 群 &群, const 待发早报 &早报, 页面获取::客户端 &客户端, qint64 时限毫秒,
+                const std::function<bool()> &已取消 = {});
 
 } // namespace 发送早报

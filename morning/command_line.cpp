@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,28 +53,52 @@ bool 写到(std::FILE *流, const QByteArray &字节)
                            "pipe or folder is refused, never replaced."),
             QStringLiteral("file")),
       m_city(QStringLiteral("city"),
-             QStringLiteral("The city of the weather for this report only; the saved city stays."),
+             QStringLiteral("The city of the weather for this report or posting only; the saved city stays."),
              QStringLiteral("name")),
       m_strict(QStringLiteral("strict"),
                QStringLiteral("Exit with code 3 when the report is not complete and fresh: fewer than ten "
                               "headlines, a weather value missing, a source that failed, is not set or came from "
                               "the last good data (said with 数据截至), or a weather answer older than cache_days "
-                              "by its own time. A warning names each reason; the report is written all the same."))
+                              "by its own time. A warning names each reason; the report is written all the same; "
+                              "with --post nothing is posted then.")),
+      m_post(QStringLiteral("post"),
+             QStringLiteral("Post the morning to the team chats of 设置.ini ([chat.NAME] sections) and end: to every "
+                            "enabled chat, or to the chats NAME... given, all at once. The morning is made as for "
+                            "--report; old data are posted with their age in the first line. A chat that got "
+                            "today's report gets none again, unless --again.")),
+      m_again(QStringLiteral("again"),
+              QStringLiteral("With --post: post also to the chats that got today's report already.")),
+      m_schedule(QStringLiteral("schedule"),
+                 QStringLiteral("Post every day at HH:MM (up to 2 minutes later, at random): writes a systemd user "
+                                "timer and service that run morvane --post --strict, enables the timer and says what "
+                                "it did; a morning missed while the machine was off is posted when it is back. "
+                                "Without a systemd user instance it prints the crontab line instead."),
+                 QStringLiteral("HH:MM")),
+      m_weekdays(QStringLiteral("weekdays"), QStringLiteral("With --schedule: Monday to Friday only.")),
+      m_unschedule(QStringLiteral("unschedule"),
+                   QStringLiteral("Stop the posting of --schedule: disables the timer and removes its files."))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Writes the morning report from news, weather and a daily saying.\n"
-                       "With --report, it is written without a window and no viewer opens it.\n"
-                       "Exit code: 0 when the report was written (warnings may precede it), 1 when it "
-                       "could not be written, 2 for a wrong command line, 3 with --strict when it was written "
-                       "but is not complete and fresh."));
+                       "With --report, it is written without a window and no viewer opens it; with --post, it is "
+                       "posted to the team chats.\n"
+                       "Exit code: 0 when the report was written or posted to every chat (warnings may precede it), "
+                       "1 when it could not be written or there is no chat to post to, 2 for a wrong command line, "
+                       "3 with --strict when it is not complete and fresh (written all the same; not posted), 4 with "
+                       "--post when a chat did not take it (each is named with its answer; the others got it)."));
     m_parser.addHelpOption();
     m_parser.addVersionOption();
-    m_parser.addOptions({m_report, m_out, m_city, m_strict});
+    m_parser.addOptions({m_report, m_out, m_city, m_strict, m_post, m_again, m_schedule, m_weekdays, m_unschedule});
+    m_parser.addPositionalArgument(QStringLiteral("NAME"),
+                                   QStringLiteral("With --post: a chat to post to, as named in [chat.NAME]."),
+                                   QStringLiteral("[NAME...]"));
 }
 
 动作 解析器::解析(const QStringList &参数)
 {
     m_任务 = {};
+    m_发送 = {};
+    m_定时 = {};
     m_错误.clear();
     const auto fail = [this](const QString &why) {
         m_错误 = why;
@@ -85,16 +110,55 @@ bool 写到(std::FILE *流, const QByteArray &字节)
         return 动作::帮助;
     if (m_parser.isSet(QStringLiteral("version")))
         return 动作::版本;
-    if (const QStringList extra = m_parser.positionalArguments(); !extra.isEmpty())
+    const bool post = m_parser.isSet(m_post);
+    const bool schedule = m_parser.isSet(m_schedule);
+    const bool unschedule = m_parser.isSet(m_unschedule);
+    const bool report = m_parser.isSet(m_report);
+    if (const QStringList extra = m_parser.positionalArguments(); !extra.isEmpty() && !post)
         return fail(QStringLiteral("Unexpected argument '%1'.").arg(extra.first()));
-    for (const QCommandLineOption *option : {&m_report, &m_out, &m_city}) {
+    for (const QCommandLineOption *option : {&m_report, &m_out, &m_city, &m_schedule}) {
         if (m_parser.values(*option).size() > 1)
             return fail(QStringLiteral("'--%1' is given more than once.").arg(option->names().first()));
     }
-    if (!m_parser.isSet(m_report)) {
-        if (m_parser.isSet(m_out) || m_parser.isSet(m_city) || m_parser.isSet(m_strict))
-            return fail(QStringLiteral("'--out', '--city' and '--strict' only go with '--report'."));
+    if (int(report) + int(post) + int(schedule) + int(unschedule) > 1)
+        return fail(QStringLiteral("'--report', '--post', '--schedule' and '--unschedule' go one at a time."));
+    if (m_parser.isSet(m_again) && !post)
+        return fail(QStringLiteral("'--again' only goes with '--post'."));
+    if (m_parser.isSet(m_weekdays) && !schedule)
+        return fail(QStringLiteral("'--weekdays' only goes with '--schedule'."));
+    const bool forReport = m_parser.isSet(m_out) || m_parser.isSet(m_city) || m_parser.isSet(m_strict);
+    if (schedule || unschedule) {
+        if (forReport)
+            return fail(QStringLiteral("'--out', '--city' and '--strict' do not go with '--%1'.")
+                            .arg(schedule ? QStringLiteral("schedule") : QStringLiteral("unschedule")));
+        if (unschedule)
+            return 动作::取消定时;
+        static const QRegularExpression time(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
+        const auto match = time.match(m_parser.value(m_schedule));
+        const int hour = match.captured(1).toInt(), minute = match.captured(2).toInt();
+        if (!match.hasMatch() || hour > 23 || minute > 59)
+            return fail(QStringLiteral("'--schedule' needs a time of day as HH:MM, such as 07:30."));
+        m_定时 = {QTime(hour, minute), m_parser.isSet(m_weekdays)};
+        return 动作::定时;
+    }
+    if (!report && !post) {
+        if (forReport)
+            return fail(QStringLiteral("'--out', '--city' and '--strict' only go with '--report' ('--city' and "
+                                       "'--strict' also with '--post')."));
         return 动作::窗口;
+    }
+    if (m_parser.isSet(m_city)) {
+        m_任务.城市 = m_parser.value(m_city);
+        if (m_任务.城市->isEmpty())
+            return fail(QStringLiteral("'--city' needs a city name."));
+    }
+    m_任务.严格 = m_parser.isSet(m_strict);
+    if (post) {
+        if (m_parser.isSet(m_out))
+            return fail(QStringLiteral("'--out' does not go with '--post'."));
+        m_发送 = {m_parser.positionalArguments(), m_parser.isSet(m_again), m_任务.城市, m_任务.严格};
+        m_发送.群名.removeDuplicates();
+        return 动作::发送;
     }
 
     const QString variant = m_parser.value(m_report);
@@ -109,12 +173,6 @@ bool 写到(std::FILE *流, const QByteArray &字节)
         if (m_任务.输出路径.isEmpty())
             return fail(QStringLiteral("'--out' needs a file name."));
     }
-    if (m_parser.isSet(m_city)) {
-        m_任务.城市 = m_parser.value(m_city);
-        if (m_任务.城市->isEmpty())
-            return fail(QStringLiteral("'--city' needs a city name."));
-    }
-    m_任务.严格 = m_parser.isSet(m_strict);
     return 动作::早报;
 }
 
@@ -137,12 +195,24 @@ int 解析器::显示版本()
                     + QLatin1Char('\n'));
 }
 
-void 错误行(const QString &文本)
+namespace {
+void 写行(std::FILE *流, const QString &文本)
 {
     QString line = 平台::隐去机密(文本);
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     // No one may be reading: the run goes on all the same.
-    写到(stderr, 终端字节(line) + '\n');
+    写到(流, 终端字节(line) + '\n');
+}
+} // namespace
+
+void 错误行(const QString &文本)
+{
+    写行(stderr, 文本);
+}
+
+void 输出行(const QString &文本)
+{
+    写行(stdout, 文本);
 }
 
 void 准备早报(无窗口早报 &运行, const std::optional<QString> &城市, const std::function<void(const QString &)> &输出)

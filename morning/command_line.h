@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <functional>
 #include <optional>
@@ -29,13 +30,30 @@ struct 早报任务
     bool 严格 = false;           // --strict: 来源不新鲜 when the report is not complete and fresh
 };
 
-enum class 动作 { 窗口, 早报, 帮助, 版本, 用法错误 };
+// What a posting run was asked for (--post).
+struct 发送任务
+{
+    QStringList 群名;            // empty: every enabled channel
+    bool 再发 = false;           // --again: also to channels that got the day's report
+    std::optional<QString> 城市; // for this run only, never saved
+    bool 严格 = false;           // --strict: nothing is posted when a source was not fresh
+};
+
+// What --schedule asked for.
+struct 定时任务
+{
+    QTime 时刻;
+    bool 仅工作日 = false; // --weekdays
+};
+
+enum class 动作 { 窗口, 早报, 发送, 定时, 取消定时, 帮助, 版本, 用法错误 };
 
 // Exit codes of a run without the window.
 inline constexpr int 成功 = 0;
 inline constexpr int 未写出 = 1;     // the report could not be written
 inline constexpr int 用法错误码 = 2; // the command line itself is wrong
-inline constexpr int 来源不新鲜 = 3; // --strict: written, but not complete and fresh (不新鲜之处)
+inline constexpr int 来源不新鲜 = 3; // --strict: written, but not complete and fresh (不新鲜之处); --post: nothing posted
+inline constexpr int 有群未发送 = 4; // --post: a channel failed (the others got the report)
 // ...and of the window's: its library is missing or does not load.
 inline constexpr int 窗口无法启动 = 1;
 
@@ -50,6 +68,9 @@ public:
 
     // After 早报: the task. After 用法错误: why, in one line.
     const 早报任务 &任务() const { return m_任务; }
+    // After 发送, after 定时.
+    const 发送任务 &发送() const { return m_发送; }
+    const 定时任务 &定时() const { return m_定时; }
     const QString &错误() const { return m_错误; }
 
     // Print to stdout and return the exit code (0); they need the
@@ -63,13 +84,22 @@ private:
     QCommandLineOption m_out;
     QCommandLineOption m_city;
     QCommandLineOption m_strict;
+    QCommandLineOption m_post;
+    QCommandLineOption m_again;
+    QCommandLineOption m_schedule;
+    QCommandLineOption m_weekdays;
+    QCommandLineOption m_unschedule;
     早报任务 m_任务;
+    发送任务 m_发送;
+    定时任务 m_定时;
     QString m_错误;
 };
 
 // Writes one line to stderr in the locale's code page (a line end is added;
 // line ends inside become blanks). A reader that has gone is passed over.
 void 错误行(const QString &文本);
+// The same on stdout.
+void 输出行(const QString &文本);
 
 // The morning of a run without a window (the report, the posting): the
 // steps of a start on a state of its own, with a client of its own, the

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "datafolder.h"
+#include "failure.h"
 #include "native.h"
 #include "secret.h"
 #include "textfile.h"
@@ -358,15 +359,94 @@ QHash<QString, QString> 设置原值(const QStringList &键, const QString &数�
     return values;
 }
 
+namespace {
+
+// A section or key name as QSettings reads it: trimmed, "%XX" and "%UXXXX"
+// (hex) as the characters they name, a backslash as '/'.
+QString INI名(QByteArrayView 名)
+{
+    const QString decoded = QString::fromUtf8(名.trimmed());
+    QString name;
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const QChar c = decoded.at(i);
+        if (c == u'\\') {
+            name += u'/';
+            continue;
+        }
+        if (c != u'%' || i + 1 == decoded.size()) {
+            name += c;
+            continue;
+        }
+        const bool wide = decoded.at(i + 1) == u'U';
+        const qsizetype first = i + (wide ? 2 : 1);
+        const qsizetype digits = wide ? 4 : 2;
+        bool ok = false;
+        const ushort code = first + digits <= decoded.size() ? decoded.sliced(first, digits).toUShort(&ok, 16) : 0;
+        if (!ok) {
+            name += u'%';
+            continue;
+        }
+        name += QChar(code);
+        i = first + digits - 1;
+    }
+    return name;
+}
+
+// A section name as a header writes it: letters (any script), digits, '.',
+// '-' and '_' as they are, anything else as QSettings escapes it.
+QByteArray INI节名(const QString &节)
+{
+    QByteArray out;
+    for (const QChar c : 节) {
+        if (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_')
+            out += QString(c).toUtf8();
+        else if (c.unicode() < 0x100)
+            out += '%' + QByteArray::number(c.unicode(), 16).rightJustified(2, '0').toUpper();
+        else
+            out += "%U" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    }
+    return out;
+}
+
+bool 是General(const QString &节)
+{
+    return 节.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether a section header names 节. [General] is named in any case, as
+// QSettings reads it; another section as the keys are compared.
+bool 同节(const QString &头, const QString &节)
+{
+    return 是General(节) ? 是General(头) : 头.compare(节, 键大小写) == 0;
+}
+
+// The name of the section a line heads, or nothing when it heads none.
+std::optional<QString> 节头(QByteArrayView 行)
+{
+    const QByteArrayView trimmed = 行.trimmed();
+    if (!trimmed.startsWith('['))
+        return std::nullopt;
+    const qsizetype close = trimmed.indexOf(']');
+    return INI名(trimmed.sliced(1, (close < 0 ? trimmed.size() : close) - 1));
+}
+
+} // namespace
+
 QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QString, QString>> &键值)
 {
+    return 改写设置文本(原文, QStringLiteral("General"), 键值);
+}
+
+QByteArray 改写设置文本(const QByteArray &原文, const QString &节, const QList<std::pair<QString, QString>> &键值)
+{
+    const bool general = 是General(节);
     const bool hasBom = 原文.startsWith(字节序标记);
     const QByteArrayView text = 去掉字节序标记(原文);
     QList<INI行> lines = 分行(text);
     const 读法 reading = 读出读法(text, lines);
 
     const auto index = [&](QByteArrayView key) -> qsizetype {
-        const QString name = QString::fromUtf8(key.trimmed());
+        const QString name = INI名(key);
         for (qsizetype k = 0; k < 键值.size(); ++k)
             if (name.compare(键值[k].first, 键大小写) == 0)
                 return k;
@@ -379,8 +459,8 @@ QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QS
         return n;
     };
     QList<bool> written(键值.size(), false);
-    bool inGeneral = true;         // the lines before any section are [General]'s
-    qsizetype insertAt = -1;       // after the last key of [General], or its header
+    bool inSection = general;      // the lines before any section are [General]'s
+    qsizetype insertAt = -1;       // after the last key of the section, or its header
     qsizetype insertLineStart = 0; // where the line that ends at insertAt starts
     for (qsizetype n = 0; n < lines.size(); ++n) {
         // A line the reader takes into the one before it is neither a key
@@ -389,18 +469,16 @@ QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QS
             continue;
         QByteArray &line = lines[n].内容;
         const QByteArrayView trimmed = QByteArrayView(line).trimmed();
-        if (trimmed.startsWith('[')) {
-            const qsizetype close = trimmed.indexOf(']');
-            const QByteArrayView name = trimmed.sliced(1, (close < 0 ? trimmed.size() : close) - 1).trimmed();
-            inGeneral = QString::fromUtf8(name).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
-            if (inGeneral) {
+        if (const auto header = 节头(line)) {
+            inSection = 同节(*header, 节);
+            if (inSection) {
                 insertLineStart = n;
                 insertAt = lastOf(n);
             }
             continue;
         }
         const qsizetype equals = line.indexOf('=');
-        if (!inGeneral || trimmed.isEmpty() || trimmed.startsWith(';') || equals < 0)
+        if (!inSection || trimmed.isEmpty() || trimmed.startsWith(';') || equals < 0)
             continue;
         insertLineStart = n;
         insertAt = lastOf(n);
@@ -435,12 +513,15 @@ QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QS
         if (atEnd && reading.末尾在引号中) {
             // Quotes open to the end take in whatever comes after them: the
             // keys go before that line instead (at the top, the lines before
-            // any section, when there is no [General]).
+            // any section, when there is no [General]). A section of another
+            // name has no such place.
+            if (insertAt < 0 && !general)
+                throw morvane::Failure(QStringLiteral("设置.ini 最后一行的引号没有配对，无法添加 [%1]").arg(节));
             insertAt = insertAt < 0 ? -1 : insertLineStart - 1;
         } else {
             const bool newSection = insertAt < 0;
             if (newSection) {
-                added.prepend({"[General]", lineEnd});
+                added.prepend({'[' + (general ? QByteArray("General") : INI节名(节)) + ']', lineEnd});
                 insertAt = lines.size() - 1;
             }
             // A backslash at the end of the last line takes the line end
@@ -462,7 +543,43 @@ QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QS
     return out;
 }
 
+QByteArray 删去设置节(const QByteArray &原文, const QString &节)
+{
+    const bool hasBom = 原文.startsWith(字节序标记);
+    const QByteArrayView text = 去掉字节序标记(原文);
+    const QList<INI行> lines = 分行(text);
+    const 读法 reading = 读出读法(text, lines);
+
+    QList<bool> keep(lines.size(), true);
+    bool inSection = false;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (!reading.被并入(n))
+            if (const auto header = 节头(lines[n].内容))
+                inSection = !是General(节) && 同节(*header, 节);
+        if (inSection)
+            keep[n] = false;
+    }
+    // A section removed at the end of the file takes the empty lines before
+    // it along (but one that a line before takes in, which is a value's).
+    if (!keep.isEmpty() && !keep.last()) {
+        qsizetype m = keep.lastIndexOf(true);
+        while (m >= 0 && QByteArrayView(lines[m].内容).trimmed().isEmpty() && !reading.被并入(m))
+            keep[m--] = false;
+    }
+
+    QByteArray out = hasBom ? 字节序标记.toByteArray() : QByteArray();
+    for (qsizetype n = 0; n < lines.size(); ++n)
+        if (keep[n])
+            out += lines[n].内容 + lines[n].行尾;
+    return out;
+}
+
 void 保存设置(const QList<std::pair<QString, QString>> &键值, const QString &数据夹)
+{
+    改写设置([&键值](const QByteArray &text) { return 改写设置文本(text, 键值); }, 数据夹);
+}
+
+void 改写设置(const std::function<QByteArray(const QByteArray &原文)> &改写, const QString &数据夹)
 {
     const QString path = 设置::文件路径(数据夹);
     QByteArray text;
@@ -473,7 +590,7 @@ void 保存设置(const QList<std::pair<QString, QString>> &键值, const QStrin
                 QStringLiteral("无法保存设置：%1 超过 1 MiB，不像设置文件").arg(QDir::toNativeSeparators(path)));
     }
     // It holds the weather key: a file made new is the user's alone.
-    原子写入(path, 改写设置文本(text, 键值), 新文件权限::仅本人);
+    原子写入(path, 改写(text), 新文件权限::仅本人);
 }
 
 } // namespace 平台

@@ -61,10 +61,22 @@ QHash<QString, QString> 设置原值(const QStringList &键, const QString &数�
 // there is none), and every other line stays as it is. Values are written
 // so that QSettings reads them back exactly.
 QByteArray 改写设置文本(const QByteArray &原文, const QList<std::pair<QString, QString>> &键值);
+// The same for the keys of another section (e.g. "chat.team"), whose
+// header is found as QSettings reads headers; a section not there is made
+// at the end of the file. Fails (morvane::Failure) only when the file ends
+// inside quotes, which would take a new section in.
+QByteArray 改写设置文本(const QByteArray &原文, const QString &节, const QList<std::pair<QString, QString>> &键值);
+// The text without the section: each of its headers and every line up to
+// the next section's header, and the empty lines before it when nothing
+// follows. Every other line stays as it is; [General] is never removed.
+QByteArray 删去设置节(const QByteArray &原文, const QString &节);
 
 // Sets these keys in 设置.ini in one step (平台::原子写入): either the old
 // file stays or the new one is complete. A failure says why; a 设置.ini
 // that is not a regular file is never replaced.
 void 保存设置(const QList<std::pair<QString, QString>> &键值, const QString &数据夹 = 数据文件夹());
+// Changes 设置.ini by a function of its text (empty when there is no file),
+// as 保存设置 writes it.
+void 改写设置(const std::function<QByteArray(const QByteArray &原文)> &改写, const QString &数据夹 = 数据文件夹());
 
 } // namespace 平台

@@ -2,7 +2,10 @@
 
 #include "window/clipboard.h"
 #include "window/donation.h"
+#include "deliver/channels.h"
+#include "deliver/post.h"
 #include "morning/last_good.h"
+#include "morning/post_run.h"
 #include "window/labels.h"
 #include "window/message_box.h"
 #include "window/plain_text.h"
@@ -174,15 +177,7 @@ QIcon 窗口图标()
     connect(ui->城市s, &QLineEdit::textChanged, this, [this](const QString &text) { m_早报.城市 = text; });
 
     m_输入挡板 = std::make_unique<输入挡板>([this] { 退出(); });
-    m_网络.设置等待钩子([this](bool waiting) {
-        if (waiting) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            QCoreApplication::instance()->installEventFilter(m_输入挡板.get());
-        } else {
-            QCoreApplication::instance()->removeEventFilter(m_输入挡板.get());
-            QGuiApplication::restoreOverrideCursor();
-        }
-    });
+    m_网络.设置等待钩子([this](bool waiting) { 等待中(waiting); });
 
     连接(ui->Command1, &主窗口::Command1_Click);
     连接(ui->生成, &主窗口::生成_Click);
@@ -197,6 +192,7 @@ QIcon 窗口图标()
     setContextMenuPolicy(Qt::ActionsContextMenu);
     添加刷新和退出();
     添加操作(QStringLiteral("设置…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), &主窗口::设置_Click);
+    添加发送();
     设置无障碍名称();
     准备城市补全();
 
@@ -306,6 +302,53 @@ void 主窗口::添加刷新和退出()
     quit->setShortcutContext(Qt::ApplicationShortcut);
     connect(quit, &QAction::triggered, this, [this] { 退出(); });
     addAction(quit);
+}
+
+void 主窗口::等待中(bool 等待)
+{
+    if (等待) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QCoreApplication::instance()->installEventFilter(m_输入挡板.get());
+    } else {
+        QCoreApplication::instance()->removeEventFilter(m_输入挡板.get());
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void 主窗口::添加发送()
+{
+    QAction *post = 添加操作(QStringLiteral("发送到群"), QKeySequence(Qt::CTRL | Qt::Key_Return), &主窗口::发送到群);
+    post->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+}
+
+void 主窗口::发送到群()
+{
+    const 发送早报::群列表 channels = 发送早报::读取群(平台::设置::文件路径(m_外界.数据夹));
+    QStringList names;
+    for (const 发送早报::群 &g : channels.有效) {
+        // Whatever a chat answers is shown: never its address or secret.
+        平台::记下机密(g.机密());
+        if (g.启用)
+            names << g.名称;
+    }
+    if (names.isEmpty()) {
+        m_早报.状态消息 << QStringLiteral("没有可发送的群：按 Ctrl+, 在“群”页添加");
+        return;
+    }
+    if (!m_外界.确认(QStringLiteral("发送到群"),
+                     QStringLiteral("把早报发送到这些群？\n\n%1").arg(names.join(QStringLiteral("、"))),
+                     QStringLiteral("发送")))
+        return;
+    发送早报::发送选项 options;
+    options.数据夹 = m_外界.数据夹;
+    options.等待 = [this](bool waiting) { 等待中(waiting); };
+    options.已取消 = [this] { return m_退出; };
+    m_早报.状态消息 << QStringLiteral("正在发送到群…");
+    呈现();
+    const QList<发送早报::群结果> results = 发送早报::发送(命令行::待发早报于(m_早报, 环境().现在()), options);
+    m_早报.状态消息.removeLast();
+    for (const 发送早报::群结果 &r : results)
+        m_早报.状态消息 << r.名称 + QStringLiteral("：") + r.说明;
 }
 
 void 主窗口::Form_Load(const std::optional<QString> &本次城市, std::optional<启动预备> 预备)

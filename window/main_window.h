@@ -39,6 +39,10 @@ public:
         QString 数据夹 = 平台::数据文件夹();
         平台::时钟 时钟 = 平台::系统时间;
         消息框::处理器 消息框 = 消息框::显示;
+        // A yes/no question before something that cannot be undone.
+        消息框::确认处理器 确认 = [](const QString &标题, const QString &文本, const QString &是) {
+            return 消息框::确认(标题, 文本, 是);
+        };
     };
 
     主窗口();
@@ -79,6 +83,10 @@ public:
     // "刷新全部" (F5, and in the context menu): the news, the weather of the
     // city in 城市s (not saved) and a new saying again.
     void 刷新全部();
+    // "发送到群" (Ctrl+Enter, in the context menu): the report as shown,
+    // posted to every enabled chat of 设置.ini once the user confirms the
+    // chats named; the status line says what each chat answered.
+    void 发送到群();
 
     // The state the window shows.
     const 早报状态 &早报() const { return m_早报; }
@@ -119,6 +127,10 @@ private:
     // an action. The designed controls stay as they are.
     QAction *添加操作(const QString &文字, const QKeySequence &键, void (主窗口::*处理)());
     void 添加刷新和退出();
+    void 添加发送();
+    // While a request or a posting waits: the wait cursor, and the user's
+    // clicks and keys dropped but Ctrl+Q.
+    void 等待中(bool 等待);
     // The start's news page is late: the window shows now, with the kept
     // headlines if there are any, and says that the news is on its way.
     void 先行显示();

@@ -1,6 +1,7 @@
 #include "message_box.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace 消息框 {
 
@@ -12,6 +13,17 @@ void 显示(const QString &标题, const QString &文本, 图标 类)
     QMessageBox box(icon, 标题, 文本, QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
+}
+
+bool 确认(const QString &标题, const QString &文本, const QString &是, const QString &否)
+{
+    QMessageBox box(QMessageBox::Question, 标题, 文本);
+    QPushButton *yes = box.addButton(是, QMessageBox::AcceptRole);
+    QPushButton *no = box.addButton(否, QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 } // namespace 消息框

@@ -15,4 +15,11 @@ void 显示(const QString &标题, const QString &文本, 图标 类 = 图标::�
 // window is given one; tests record the boxes instead of blocking on them).
 using 处理器 = std::function<void(const QString &标题, const QString &文本, 图标 类)>;
 
+// Asks a yes/no question in a modal box whose buttons are 是 (the answer
+// true) and 否; 否 is the default and what Escape gives.
+bool 确认(const QString &标题, const QString &文本, const QString &是, const QString &否 = QStringLiteral("取消"));
+
+// What asks it: 确认, or a test's answer.
+using 确认处理器 = std::function<bool(const QString &标题, const QString &文本, const QString &是)>;
+
 } // namespace 消息框

@@ -1,5 +1,6 @@
 #include "window/settings_dialog.h"
 
+#include "window/chat_page.h"
 #include "morning/source_check.h"
 #include "morning/steps.h"
 #include "platform/failure.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -201,7 +203,7 @@ struct 设置窗口::字段
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addWidget(分页(form));
     layout->addWidget(path);
     layout->addWidget(problem);
     layout->addWidget(m_结果);
@@ -213,6 +215,27 @@ struct 设置窗口::字段
 
 设置窗口::~设置窗口() = default;
 
+QWidget *设置窗口::分页(QLayout *字段)
+{
+    auto *pages = new QTabWidget;
+    pages->setObjectName(QStringLiteral("分页"));
+    auto *general = new QWidget;
+    general->setLayout(字段);
+    pages->addTab(general, QStringLiteral("常规"));
+    m_群页 = new 群设置页(m_数据夹);
+    m_群页->当前设定 = [this] { return 当前设定(); };
+    m_群页->可保存改变 = [this] {
+        if (m_保存)
+            m_保存->setEnabled(可保存());
+    };
+    m_群页->测试之后 = [this] {
+        if (m_关闭待定)
+            QDialog::reject();
+    };
+    pages->addTab(m_群页, QStringLiteral("群"));
+    return pages;
+}
+
 void 设置窗口::检查(字段 &字段)
 {
     const QString why = 问题(字段.项, 字段.编辑->text().trimmed());
@@ -220,14 +243,18 @@ void 设置窗口::检查(字段 &字段)
     字段.提示->setVisible(!why.isEmpty());
     // Tooltips and screen readers say it too.
     字段.编辑->setAccessibleDescription(why);
-    const bool ok = 可保存();
-    m_保存->setEnabled(ok);
-    m_测试->setEnabled(ok);
+    m_保存->setEnabled(可保存());
+    m_测试->setEnabled(字段可用());
+}
+
+bool 设置窗口::字段可用() const
+{
+    return std::all_of(m_字段.begin(), m_字段.end(), [](const 字段 &f) { return f.提示->text().isEmpty(); });
 }
 
 bool 设置窗口::可保存() const
 {
-    return std::all_of(m_字段.begin(), m_字段.end(), [](const 字段 &f) { return f.提示->text().isEmpty(); });
+    return 字段可用() && (!m_群页 || m_群页->可保存());
 }
 
 QString 设置窗口::值(const QString &键) const
@@ -254,9 +281,13 @@ bool 设置窗口::保存()
         if (value != field.原值)
             changed.append({field.项.键, value});
     }
-    if (!changed.isEmpty()) {
+    if (!changed.isEmpty() || m_群页->有改动()) {
         try {
-            平台::保存设置(changed, m_数据夹);
+            平台::改写设置(
+                [&](const QByteArray &text) {
+                    return m_群页->改写(changed.isEmpty() ? text : 平台::改写设置文本(text, changed));
+                },
+                m_数据夹);
         } catch (const morvane::Failure &failure) {
             m_结果->setText(平台::隐去机密(QStringLiteral("没有保存：") + failure.message(),
                                            {值(QStringLiteral("weather_appkey"))}));
@@ -269,7 +300,7 @@ bool 设置窗口::保存()
 
 void 设置窗口::测试连接()
 {
-    if (m_客户端 || !可保存())
+    if (m_客户端 || !字段可用())
         return;
     步骤环境 env;
     env.设定 = 当前设定();
@@ -308,6 +339,11 @@ void 设置窗口::测试连接()
 
 void 设置窗口::reject()
 {
+    if (m_群页->正在测试()) {
+        m_关闭待定 = true;
+        m_群页->中止();
+        return;
+    }
     if (m_客户端) {
         m_关闭待定 = true;
         m_客户端->中止();

@@ -15,6 +15,8 @@
 #include <memory>
 
 class QLabel;
+class 群设置页;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 namespace 平台 {
@@ -32,7 +34,8 @@ public:
     explicit 设置窗口(const QString &城市, const QString &数据夹 = 平台::数据文件夹(), QWidget *parent = nullptr);
     ~设置窗口() override;
 
-    // Each field passes its check (what it says is shown beside it).
+    // Each field passes its check (what it says is shown beside it), and
+    // so does each chat changed on the page "群".
     bool 可保存() const;
     // Writes the keys whose fields changed and closes the dialog; when the
     // file cannot be written, says why and stays open.
@@ -52,6 +55,9 @@ private:
     struct 字段;
     void 检查(字段 &字段);
     QString 值(const QString &键) const;
+    bool 字段可用() const;
+    // The pages: the fields above, the chats (群设置页) beside them.
+    QWidget *分页(QLayout *字段);
 
     QList<字段> m_字段;
     QString m_城市;
@@ -59,6 +65,7 @@ private:
     QLabel *m_结果 = nullptr;
     QPushButton *m_测试 = nullptr;
     QPushButton *m_保存 = nullptr;
+    群设置页 *m_群页 = nullptr;
     页面获取::客户端 *m_客户端 = nullptr; // while the sources are asked
     bool m_关闭待定 = false;
 };

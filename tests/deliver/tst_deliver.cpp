@@ -114,6 +114,10 @@ private slots:
     void twoRunsAtOnce();
     void secretsNeverShown_data();
     void secretsNeverShown();
+    void calledOff_data();
+    void calledOff();
+    void testMessage_data();
+    void testMessage();
 
 private:
     ChatServer &server() { return m_chats->server(); }
@@ -814,6 +818,84 @@ void DeliverTest::secretsNeverShown()
         for (const QString &hidden : {token, secret, url.host() + QLatin1Char(':') + QString::number(url.port())})
             QVERIFY2(!text.contains(hidden), qPrintable(hidden + QStringLiteral(" in ") + text));
     }
+}
+
+void DeliverTest::calledOff_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<double>("retryAfter");
+
+    QTest::newRow("a request being waited for") << Answer::Stall << 0.0;
+    QTest::newRow("the wait before a retry") << Answer::RateLimited << 20.0;
+}
+
+// Called off while it waits, the posting ends at once for every channel,
+// each said to be called off and kept as failed, so the next posting of
+// the day tries it again.
+void DeliverTest::calledOff()
+{
+    QFETCH(Answer, answer);
+    QFETCH(double, retryAfter);
+
+    测试::写入设置项(QStringLiteral("timeout_s"), 60);
+    for (const QString &name : {QStringLiteral("a"), QStringLiteral("b")}) {
+        加群(name, Kind::Slack);
+        server().answerNext(name, answer, 1, retryAfter);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    qint64 calledAt = -1;
+    发送选项 options;
+    options.已取消 = [&] {
+        // once each chat has the first request
+        if (calledAt < 0 && server().received(QStringLiteral("a")).size() == 1
+            && server().received(QStringLiteral("b")).size() == 1)
+            calledAt = clock.elapsed() + 200;
+        return calledAt >= 0 && clock.elapsed() >= calledAt;
+    };
+    const QList<群结果> results = 发送(测试::演示早报(), options);
+    QVERIFY(calledAt >= 0);
+    QVERIFY2(clock.elapsed() - calledAt < 1000, qPrintable(QString::number(clock.elapsed() - calledAt)));
+    QCOMPARE(列出(results), QStringLiteral("a 3 发送失败：已取消 | b 3 发送失败：已取消"));
+
+    // Posted the next time.
+    QCOMPARE(列出(发送()), QStringLiteral("a 0 已发送 | b 0 已发送"));
+}
+
+void DeliverTest::testMessage_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("wecom") << Kind::WeCom << "markdown/content";
+    QTest::newRow("dingtalk") << Kind::DingTalk << "markdown/text";
+    QTest::newRow("feishu") << Kind::Feishu << "content/post/zh_cn/title";
+    QTest::newRow("slack") << Kind::Slack << "text";
+    QTest::newRow("teams") << Kind::Teams << "attachments/0/content/body/0/text";
+    QTest::newRow("discord") << Kind::Discord << "content";
+    QTest::newRow("telegram") << Kind::Telegram << "text";
+    QTest::newRow("webhook") << Kind::Webhook << "text";
+}
+
+// The test message: one short message the chat takes, none of the report.
+void DeliverTest::testMessage()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, field);
+
+    加群(QStringLiteral("chat"), kind, QStringLiteral("SECsigning-secret-77"));
+    const 待发早报 message = 测试消息(QDateTime(QDate(2026, 12, 13), QTime(9, 5)));
+    发送选项 options;
+    options.记入记录 = false;
+    const QList<群结果> results = 发送(message, options);
+    QCOMPARE(列出(results), QStringLiteral("chat 0 已发送"));
+    const auto received = server().received(QStringLiteral("chat"));
+    QCOMPARE(received.size(), 1);
+    QVERIFY2(received[0].problem.isEmpty(), qPrintable(received[0].problem));
+    QCOMPARE(字段(received[0].body, field).trimmed(),
+             QStringLiteral("早报测试消息：Morvane 可以向这个群发送早报（09:05）"));
+    QVERIFY(!received[0].body.contains(QStringLiteral("龙岗").toUtf8()));
+    QVERIFY(!QFile::exists(发送记录::默认文件()));
 }
 
 MORVANE_TEST_GUILESS_MAIN(DeliverTest)

@@ -362,6 +362,127 @@ private slots:
         QCOMPARE(读回(written, key), std::optional<QString>(value));
     }
 
+    // The chats' sections: the keys of one named section change in place,
+    // a section not there is added at the end; no other line changes.
+    void sectionRewrite_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("keyValues"); // key=value
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray general = "; mine\n[General]\nnews_host=n\n";
+        QTest::newRow("a new section at the end, after an empty line")
+            << general << "chat.team" << QStringList{"type=wecom", "url=https://h.example/s?key=k"}
+            << general + "\n[chat.team]\ntype=wecom\nurl=https://h.example/s?key=k\n";
+        QTest::newRow("into an empty file")
+            << QByteArray() << "chat.team" << QStringList{"type=slack"} << QByteArray("[chat.team]\ntype=slack\n");
+        QTest::newRow("a key of the section changed in place, the rest kept")
+            << QByteArray("[chat.team]\ntype=wecom ; the robot\nurl=u\n\n[chat.ops]\ntype=wecom\n") << "chat.team"
+            << QStringList{"type=dingtalk"}
+            << QByteArray("[chat.team]\ntype=dingtalk ; the robot\nurl=u\n\n[chat.ops]\ntype=wecom\n");
+        QTest::newRow("a key added after the section's last key, before the next section")
+            << QByteArray("[chat.team]\ntype=wecom\nurl=u\n\n[chat.ops]\ntype=wecom\n") << "chat.team"
+            << QStringList{"form=text"}
+            << QByteArray("[chat.team]\ntype=wecom\nurl=u\nform=text\n\n[chat.ops]\ntype=wecom\n");
+        QTest::newRow("the same key of another section stays")
+            << QByteArray("[chat.ops]\ntype=wecom\n[chat.team]\ntype=slack\n") << "chat.team"
+            << QStringList{"type=teams"} << QByteArray("[chat.ops]\ntype=wecom\n[chat.team]\ntype=teams\n");
+        QTest::newRow("[General]'s keys are not the section's")
+            << QByteArray("type=x\n[General]\nurl=y\n") << "chat.a" << QStringList{"url=z"}
+            << QByteArray("type=x\n[General]\nurl=y\n\n[chat.a]\nurl=z\n");
+        QTest::newRow("a name in Chinese, found as written")
+            << QByteArray("[chat.运维]\ntype=wecom\n") << "chat.运维" << QStringList{"type=feishu"}
+            << QByteArray("[chat.运维]\ntype=feishu\n");
+        QTest::newRow("a name QSettings wrote escaped, found")
+            << QByteArray("[chat.%U8FD0%U7EF4]\ntype=wecom\n") << "chat.运维" << QStringList{"type=feishu"}
+            << QByteArray("[chat.%U8FD0%U7EF4]\ntype=feishu\n");
+        QTest::newRow("a name in Chinese, made as written")
+            << QByteArray() << "chat.运维" << QStringList{"type=wecom"} << QByteArray("[chat.运维]\ntype=wecom\n");
+        QTest::newRow("blanks around the header's name")
+            << QByteArray("[ chat.team ]\ntype=a\n") << "chat.team" << QStringList{"type=b"}
+            << QByteArray("[ chat.team ]\ntype=b\n");
+        QTest::newRow("another case is another section")
+            << QByteArray("[Chat.Team]\ntype=a\n") << "chat.team" << QStringList{"type=b"}
+            << QByteArray("[Chat.Team]\ntype=a\n\n[chat.team]\ntype=b\n");
+        QTest::newRow("the section twice: both changed")
+            << QByteArray("[chat.t]\ntype=a\n[x]\n[chat.t]\ntype=c\n") << "chat.t" << QStringList{"type=b"}
+            << QByteArray("[chat.t]\ntype=b\n[x]\n[chat.t]\ntype=b\n");
+        QTest::newRow("CR LF lines and a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[General]\r\nnews_host=n\r\n") << "chat.t" << QStringList{"type=a", "url=u"}
+            << QByteArray("\xEF\xBB\xBF[General]\r\nnews_host=n\r\n\r\n[chat.t]\r\ntype=a\r\nurl=u\r\n");
+        QTest::newRow("emptied, not removed") << QByteArray("[chat.t]\ntype=a\nsecret=s\n") << "chat.t"
+                                              << QStringList{"secret="} << QByteArray("[chat.t]\ntype=a\nsecret=\n");
+        QTest::newRow("a value with a comma and a semicolon, quoted")
+            << QByteArray("[chat.t]\ntype=a\n") << "chat.t" << QStringList{"url=https://h.example/a,b;c"}
+            << QByteArray("[chat.t]\ntype=a\nurl=\"https://h.example/a,b;c\"\n");
+        QTest::newRow("a header taken into the line before is no header")
+            << QByteArray("[x]\ny=a\\\n[chat.t]\ntype=a\n") << "chat.t" << QStringList{"type=b"}
+            << QByteArray("[x]\ny=a\\\n[chat.t]\ntype=a\n\n[chat.t]\ntype=b\n");
+        QTest::newRow("quotes open at the end of the section: the key goes before")
+            << QByteArray("[chat.t]\ntype=a\nx=\"b\n") << "chat.t" << QStringList{"url=u"}
+            << QByteArray("[chat.t]\ntype=a\nurl=u\nx=\"b\n");
+    }
+    void sectionRewrite()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QStringList, keyValues);
+        QFETCH(QByteArray, after);
+        QList<std::pair<QString, QString>> values;
+        for (const QString &kv : keyValues)
+            values.append({kv.section(u'=', 0, 0), kv.section(u'=', 1)});
+        const QByteArray written = 改写设置文本(before, section, values);
+        QCOMPARE(written, after);
+        for (const auto &[key, value] : values)
+            QCOMPARE(读回(written, section + u'/' + key), std::optional<QString>(value));
+    }
+
+    // A section the file ends inside the quotes of cannot be added: the
+    // quotes would take it in.
+    void sectionAfterOpenQuotesIsRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(morvane::Failure, 改写设置文本("[x]\ny=\"a\n", QStringLiteral("chat.t"),
+                                                                {{QStringLiteral("type"), QStringLiteral("a")}}));
+    }
+
+    void sectionRemoved_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("between two sections: up to the next header")
+            << QByteArray("[General]\nn=1\n\n[chat.a]\ntype=w\n; about ops\n\n[chat.b]\ntype=s\n") << "chat.a"
+            << QByteArray("[General]\nn=1\n\n[chat.b]\ntype=s\n");
+        QTest::newRow("at the end: the empty lines before it go too")
+            << QByteArray("[General]\nn=1\n\n\n[chat.a]\ntype=w\nurl=u") << "chat.a" << QByteArray("[General]\nn=1\n");
+        QTest::newRow("the only section") << QByteArray("[chat.a]\ntype=w\n") << "chat.a" << QByteArray();
+        QTest::newRow("twice: both") << QByteArray("[chat.a]\ntype=w\n[x]\ny=1\n[chat.a]\nurl=u\n") << "chat.a"
+                                     << QByteArray("[x]\ny=1\n");
+        QTest::newRow("not there: nothing changes") << QByteArray("[chat.ab]\ntype=w\n[Chat.a]\ntype=w\n") << "chat.a"
+                                                    << QByteArray("[chat.ab]\ntype=w\n[Chat.a]\ntype=w\n");
+        QTest::newRow("escaped header") << QByteArray("[chat.%U8FD0%U7EF4]\ntype=w\n[x]\n") << "chat.运维"
+                                        << QByteArray("[x]\n");
+        QTest::newRow("a header taken into a value is no header of its own")
+            << QByteArray("[chat.a]\ntype=w\\\n[x]\ny=1\n[z]\n") << "chat.a" << QByteArray("[z]\n");
+        QTest::newRow("an empty line a value takes in stays")
+            << QByteArray("[x]\ny=1\\\n\n[chat.a]\ntype=w\n") << "chat.a" << QByteArray("[x]\ny=1\\\n\n");
+        QTest::newRow("[General] is never removed")
+            << QByteArray("[General]\nn=1\n") << "General" << QByteArray("[General]\nn=1\n");
+    }
+    void sectionRemoved()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QByteArray, after);
+        const QByteArray written = 删去设置节(before, section);
+        QCOMPARE(written, after);
+        QTemporaryDir dir;
+        测试::写入(dir.filePath(QStringLiteral("a.ini")), written);
+        const QSettings ini(dir.filePath(QStringLiteral("a.ini")), QSettings::IniFormat);
+        if (section != u"General")
+            QVERIFY(!ini.childGroups().contains(section));
+    }
+
     // Values written into files whose lines run on (a backslash at the end,
     // quotes left open) read back as written, and the keys already there
     // keep what they read as; nothing else changes.

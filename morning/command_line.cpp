@@ -41,12 +41,13 @@ bool 写到(std::FILE *流, const QByteArray &字节)
 
 解析器::解析器()
     : m_report(QStringLiteral("report"),
-               QStringLiteral("Write the report without the window and end: plain, or links for the one with HTML "
-                              "links. The window's sources run as at a start; those that fail are reported as "
-                              "warnings."),
+               QStringLiteral("Write the report without the window and end: plain, links for the one with HTML "
+                              "links, or card for the report as a PNG picture (早报.png). The window's sources run "
+                              "as at a start; those that fail are reported as warnings."),
                QStringLiteral("variant")),
       m_out(QStringLiteral("out"),
-            QStringLiteral("Write the report to <file> instead of 早报.txt in the data folder; - writes it to "
+            QStringLiteral("Write the report to <file> instead of 早报.txt (早报.png for the card) in the data "
+                           "folder; - writes it to "
                            "standard output. Missing folders are created; a symbolic link is followed; a device, "
                            "pipe or folder is refused, never replaced."),
             QStringLiteral("file")),
@@ -100,8 +101,10 @@ bool 写到(std::FILE *流, const QByteArray &字节)
         m_任务.种类 = 生成早报::种类::普通;
     else if (variant == QLatin1String("links"))
         m_任务.种类 = 生成早报::种类::链接;
+    else if (variant == QLatin1String("card"))
+        m_任务.卡片 = true;
     else
-        return fail(QStringLiteral("Unknown report variant '%1': plain or links.").arg(variant));
+        return fail(QStringLiteral("Unknown report variant '%1': plain, links or card.").arg(variant));
     if (m_parser.isSet(m_out)) {
         m_任务.输出路径 = m_parser.value(m_out);
         if (m_任务.输出路径.isEmpty())

@@ -27,6 +27,7 @@ struct 早报任务
     QString 输出路径; // empty: the report file of the data folder, as the buttons write it; 标准输出路径: stdout
     std::optional<QString> 城市; // for this run only, never saved
     bool 严格 = false;           // --strict: 来源不新鲜 when a source was not fresh
+    bool 卡片 = false;           // --report card: the picture card (morning/card.h), painted by the window library
 };
 
 enum class 动作 { 窗口, 早报, 帮助, 版本, 用法错误 };

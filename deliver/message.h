@@ -25,12 +25,17 @@ struct 陈旧来源
 
 // What is posted: the report's content, the sources that are not fresh,
 // and the time of the posting (the age of old data and the journal's day
-// are counted from it).
+// are counted from it). 图片 is the report as a picture card (PNG), for
+// the channels that post it as a picture (form=card of wecom, telegram and
+// discord; 要卡片图片 says whether a posting has one); deliver/ cannot
+// paint, so whoever posts makes it (the window library's painter) or
+// leaves it empty, and such a channel then fails with nothing posted.
 struct 待发早报
 {
     生成早报::早报内容 内容;
     QList<陈旧来源> 陈旧;
     QDateTime 时间;
+    QByteArray 图片;
 };
 
 // One line of a message: text, or a headline (编号 > 0) with its link as

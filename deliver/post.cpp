@@ -46,6 +46,39 @@ QString 已发出(int 段数, int 总数)
     return 段数 > 0 ? QStringLiteral("（已发出 %1/%2 条）").arg(段数).arg(总数) : QString();
 }
 
+// The channels a posting goes to: those named (even when not enabled), else
+// every enabled one. What cannot be posted to is said in 无效.
+QList<群> 选出群(const 群列表 &channels, const 发送选项 &选项, QList<群结果> &无效)
+{
+    QList<群> chosen;
+    const auto invalid = [&无效](const QString &name, const QString &why) {
+        无效.append({name, 群结果::类别::无效, QStringLiteral("群设置无效：") + why});
+    };
+    if (选项.群名.isEmpty()) {
+        for (const 群 &g : channels.有效)
+            if (g.启用)
+                chosen.append(g);
+        for (const 无效群 &bad : channels.无效)
+            invalid(bad.名称, bad.原因);
+    } else {
+        for (const QString &name : 选项.群名) {
+            const auto valid = std::find_if(channels.有效.begin(), channels.有效.end(),
+                                            [&name](const 群 &g) { return g.名称 == name; });
+            const auto bad = std::find_if(channels.无效.begin(), channels.无效.end(),
+                                          [&name](const 无效群 &b) { return b.名称 == name; });
+            if (valid != channels.有效.end()) {
+                if (!std::any_of(chosen.begin(), chosen.end(), [&name](const 群 &g) { return g.名称 == name; }))
+                    chosen.append(*valid);
+            } else if (bad != channels.无效.end()) {
+                invalid(name, bad->原因);
+            } else {
+                invalid(name, QStringLiteral("设置中没有 [chat.%1]").arg(name));
+            }
+        }
+    }
+    return chosen;
+}
+
 } // namespace
 
 群结果 发送到群(const 群 &群, const 待发早报 &早报, 页面获取::客户端 &客户端, qint64 时限毫秒)
@@ -61,6 +94,13 @@ QString 已发出(int 段数, int 总数)
         result.说明 = 抹去机密(QStringLiteral("发送失败：") + why + 已发出(result.段数, int(parts.size())), 群);
         return result;
     };
+    if (const qsizetype most = sender.图片上限(群.式); most > 0) {
+        // Said before any request: no chat can take what is not there.
+        if (早报.图片.isEmpty())
+            return fail(QStringLiteral("没有早报图片"));
+        if (早报.图片.size() > most)
+            return fail(QStringLiteral("早报图片有 %1 字节，这个群最多收 %2 字节").arg(早报.图片.size()).arg(most));
+    }
     for (const QList<消息行> &part : parts) {
         qint64 backoff = 首次等待毫秒;
         for (;;) {
@@ -71,7 +111,7 @@ QString 已发出(int 段数, int 总数)
             页面获取::请求 request(sender.地址(群, now), QStringLiteral("发送"), 回答上限);
             request.方法 = QByteArrayLiteral("POST");
             request.正文 = sender.正文(群, 早报, part, now);
-            request.内容类型 = QByteArrayLiteral("application/json; charset=utf-8");
+            request.内容类型 = sender.内容类型(群, 早报);
             request.限时毫秒 = left;
             ++result.请求数;
             页面获取::应答 answer;
@@ -101,6 +141,13 @@ QString 已发出(int 段数, int 总数)
     return result;
 }
 
+bool 要卡片图片(const 发送选项 &选项)
+{
+    QList<群结果> invalid;
+    const QList<群> chosen = 选出群(读取群(), 选项, invalid);
+    return std::any_of(chosen.begin(), chosen.end(), [](const 群 &g) { return 发送方于(g.类型).图片上限(g.式) > 0; });
+}
+
 QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项)
 {
     const 平台::设置 settings = 平台::设置::读取();
@@ -108,32 +155,7 @@ QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项)
 
     // Which channels, and what is said of those that cannot be posted to.
     QList<群结果> results;
-    QList<群> chosen;
-    const auto invalid = [&results](const QString &name, const QString &why) {
-        results.append({name, 群结果::类别::无效, QStringLiteral("群设置无效：") + why});
-    };
-    if (选项.群名.isEmpty()) {
-        for (const 群 &g : channels.有效)
-            if (g.启用)
-                chosen.append(g);
-        for (const 无效群 &bad : channels.无效)
-            invalid(bad.名称, bad.原因);
-    } else {
-        for (const QString &name : 选项.群名) {
-            const auto valid = std::find_if(channels.有效.begin(), channels.有效.end(),
-                                            [&name](const 群 &g) { return g.名称 == name; });
-            const auto bad = std::find_if(channels.无效.begin(), channels.无效.end(),
-                                          [&name](const 无效群 &b) { return b.名称 == name; });
-            if (valid != channels.有效.end()) {
-                if (!std::any_of(chosen.begin(), chosen.end(), [&name](const 群 &g) { return g.名称 == name; }))
-                    chosen.append(*valid);
-            } else if (bad != channels.无效.end()) {
-                invalid(name, bad->原因);
-            } else {
-                invalid(name, QStringLiteral("设置中没有 [chat.%1]").arg(name));
-            }
-        }
-    }
+    QList<群> chosen = 选出群(channels, 选项, results);
 
     const qint64 limitMs = qint64(settings.timeout_s) * 1000;
     const QDate day = 早报.时间.toLocalTime().date();

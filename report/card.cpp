@@ -75,10 +75,16 @@ QList<卡片行> 卡片版面(const 卡片资料 &资料)
                 lines.append({类别::淡, advice, {}});
         }
     }
+    qsizetype extras = 0;
     for (const QString &extra : 资料.附加行) {
-        if (const QString line = 卡片文字(extra); !line.isEmpty())
+        const QString line = 卡片文字(extra);
+        if (line.isEmpty())
+            continue;
+        if (++extras <= 卡片附加行上限)
             lines.append({类别::正文, line, {}});
     }
+    if (extras > 卡片附加行上限)
+        lines.append({类别::淡, QStringLiteral("（另有 %1 行未列出）").arg(extras - 卡片附加行上限), {}});
 
     lines.append({类别::小标题, QStringLiteral("每日一言"), {}});
     const QString saying = 卡片文字(c.每日一言);

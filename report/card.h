@@ -63,13 +63,16 @@ struct 卡片行
     bool operator==(const 卡片行 &) const = default;
 };
 
-// The most characters of one text on the card: a longer one ends in "…", so
-// no page can make a card too big to post or to read.
-inline constexpr qsizetype 卡片字数上限 = 200;
+// The most characters of one text on the card (a longer one ends in "…"),
+// and the most extra lines (the rest are counted in one line): no page can
+// make a card too big to post (2 MB) or to read.
+inline constexpr qsizetype 卡片字数上限 = 120;
+inline constexpr qsizetype 卡片附加行上限 = 10;
 
 // The card's lines, top to bottom. Every text is on one line as the reports
 // write it (一行) and at most 卡片字数上限 long; a value that is missing
-// shows as "—", a source with nothing at all as one muted line.
+// shows as "—", a source with nothing at all as one muted line. Empty extra
+// lines are left out.
 QList<卡片行> 卡片版面(const 卡片资料 &资料);
 
 // What paints a card: its PNG bytes, empty when it could not be made. The

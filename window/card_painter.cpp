@@ -108,6 +108,30 @@ qreal 排版(QTextLayout &文字, qreal 宽)
     return y;
 }
 
+// The card in its few colours: each ink blended with the ground in steps
+// too fine to see, one byte a pixel. The PNG is then a third of an RGB one,
+// which keeps a full card within what the chats take.
+QImage 少色(const QImage &图)
+{
+    static const QList<QRgb> table = [] {
+        QList<QRgb> colours{底色.rgb(), 分隔色.rgb()};
+        for (const QColor &ink : {字色, 强调色, 淡色}) {
+            constexpr int steps = 80;
+            for (int i = 1; i <= steps; ++i) {
+                const auto mix = [i](int a, int b) { return a + (b - a) * i / steps; };
+                colours << qRgb(mix(底色.red(), ink.red()), mix(底色.green(), ink.green()),
+                                mix(底色.blue(), ink.blue()));
+            }
+        }
+        return colours;
+    }();
+    QImage out = 图.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+    out.setDevicePixelRatio(图.devicePixelRatio());
+    out.setDotsPerMeterX(图.dotsPerMeterX());
+    out.setDotsPerMeterY(图.dotsPerMeterY());
+    return out;
+}
+
 } // namespace
 
 QFont 字体(类别 类, const QStringList &字族)
@@ -197,7 +221,7 @@ QImage 画(const QList<生成早报::卡片行> &版面, const QStringList &字�
         before = part.类;
     }
     painter.end();
-    return image;
+    return 少色(image);
 }
 
 QByteArray PNG(const QImage &图)

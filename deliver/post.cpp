@@ -46,39 +46,6 @@ QString 已发出(int 段数, int 总数)
     return 段数 > 0 ? QStringLiteral("（已发出 %1/%2 条）").arg(段数).arg(总数) : QString();
 }
 
-// The channels a posting goes to: those named (even when not enabled), else
-// every enabled one. What cannot be posted to is said in 无效.
-QList<群> 选出群(const 群列表 &channels, const 发送选项 &选项, QList<群结果> &无效)
-{
-    QList<群> chosen;
-    const auto invalid = [&无效](const QString &name, const QString &why) {
-        无效.append({name, 群结果::类别::无效, QStringLiteral("群设置无效：") + why});
-    };
-    if (选项.群名.isEmpty()) {
-        for (const 群 &g : channels.有效)
-            if (g.启用)
-                chosen.append(g);
-        for (const 无效群 &bad : channels.无效)
-            invalid(bad.名称, bad.原因);
-    } else {
-        for (const QString &name : 选项.群名) {
-            const auto valid = std::find_if(channels.有效.begin(), channels.有效.end(),
-                                            [&name](const 群 &g) { return g.名称 == name; });
-            const auto bad = std::find_if(channels.无效.begin(), channels.无效.end(),
-                                          [&name](const 无效群 &b) { return b.名称 == name; });
-            if (valid != channels.有效.end()) {
-                if (!std::any_of(chosen.begin(), chosen.end(), [&name](const 群 &g) { return g.名称 == name; }))
-                    chosen.append(*valid);
-            } else if (bad != channels.无效.end()) {
-                invalid(name, bad->原因);
-            } else {
-                invalid(name, QStringLiteral("设置中没有 [chat.%1]").arg(name));
-            }
-        }
-    }
-    return chosen;
-}
-
 } // namespace
 
 群结果 发送到群(const 群 &群, const 待发早报 &早报, 页面获取::客户端 &客户端, qint64 时限毫秒)
@@ -143,9 +110,12 @@ QList<群> 选出群(const 群列表 &channels, const 发送选项 &选项, QLis
 
 bool 要卡片图片(const 发送选项 &选项)
 {
-    QList<群结果> invalid;
-    const QList<群> chosen = 选出群(读取群(), 选项, invalid);
-    return std::any_of(chosen.begin(), chosen.end(), [](const 群 &g) { return 发送方于(g.类型).图片上限(g.式) > 0; });
+    // The channels 发送 chooses: those named, else every enabled one.
+    const 群列表 channels = 读取群();
+    return std::any_of(channels.有效.begin(), channels.有效.end(), [&选项](const 群 &g) {
+        const bool chosen = 选项.群名.isEmpty() ? g.启用 : 选项.群名.contains(g.名称);
+        return chosen && 发送方于(g.类型).图片上限(g.式) > 0;
+    });
 }
 
 QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项)
@@ -155,7 +125,32 @@ QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项)
 
     // Which channels, and what is said of those that cannot be posted to.
     QList<群结果> results;
-    QList<群> chosen = 选出群(channels, 选项, results);
+    QList<群> chosen;
+    const auto invalid = [&results](const QString &name, const QString &why) {
+        results.append({name, 群结果::类别::无效, QStringLiteral("群设置无效：") + why});
+    };
+    if (选项.群名.isEmpty()) {
+        for (const 群 &g : channels.有效)
+            if (g.启用)
+                chosen.append(g);
+        for (const 无效群 &bad : channels.无效)
+            invalid(bad.名称, bad.原因);
+    } else {
+        for (const QString &name : 选项.群名) {
+            const auto valid = std::find_if(channels.有效.begin(), channels.有效.end(),
+                                            [&name](const 群 &g) { return g.名称 == name; });
+            const auto bad = std::find_if(channels.无效.begin(), channels.无效.end(),
+                                          [&name](const 无效群 &b) { return b.名称 == name; });
+            if (valid != channels.有效.end()) {
+                if (!std::any_of(chosen.begin(), chosen.end(), [&name](const 群 &g) { return g.名称 == name; }))
+                    chosen.append(*valid);
+            } else if (bad != channels.无效.end()) {
+                invalid(name, bad->原因);
+            } else {
+                invalid(name, QStringLiteral("设置中没有 [chat.%1]").arg(name));
+            }
+        }
+    }
 
     const qint64 limitMs = qint64(settings.timeout_s) * 1000;
     const QDate day = 早报.时间.toLocalTime().date();

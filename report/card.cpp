@@ -14,7 +14,7 @@ const QString 缺值 = QStringLiteral("—");
 // whole character.
 QString 卡片文字(const QString &文字)
 {
-    QString line = 一行(文字).trimmed();
+    QString line = 单行文字(文字).trimmed();
     if (line.size() <= 卡片字数上限)
         return line;
     qsizetype end = 卡片字数上限 - 1;

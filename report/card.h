@@ -70,7 +70,7 @@ inline constexpr qsizetype 卡片字数上限 = 120;
 inline constexpr qsizetype 卡片附加行上限 = 10;
 
 // The card's lines, top to bottom. Every text is on one line as the reports
-// write it (一行) and at most 卡片字数上限 long; a value that is missing
+// write it (单行文字) and at most 卡片字数上限 long; a value that is missing
 // shows as "—", a source with nothing at all as one muted line. Empty extra
 // lines are left out.
 QList<卡片行> 卡片版面(const 卡片资料 &资料);

@@ -54,6 +54,23 @@ bool 是换行(QChar c)
     }
 }
 
+// A caption on one line: a line break would split a report line and NUL ends
+// the text early in some viewers, so each becomes one space and the line
+// count holds. Direction controls are dropped: "bidi \u202Eexe.txt" would read
+// "bidi txt.exe".
+QString 一行(const QString &文字)
+{
+    QString out;
+    out.reserve(文字.size());
+    for (const QChar c : 文字) {
+        if (是换行(c) || c == u'\0')
+            out += u' ';
+        else if (!是方向控制(c))
+            out += c;
+    }
+    return out;
+}
+
 // A title as HTML text, the same in the file and on the clipboard: < and >
 // would start a tag. & stays, so a title that already holds an entity reads
 // as the page meant it.
@@ -158,23 +175,6 @@ QString 网页文字(const QString &文字)
 
 } // namespace
 
-// A caption on one line: a line break would split a report line and NUL ends
-// the text early in some viewers, so each becomes one space and the line
-// count holds. Direction controls are dropped: "bidi \u202Eexe.txt" would read
-// "bidi txt.exe".
-QString 一行(const QString &文字)
-{
-    QString out;
-    out.reserve(文字.size());
-    for (const QChar c : 文字) {
-        if (是换行(c) || c == u'\0')
-            out += u' ';
-        else if (!是方向控制(c))
-            out += c;
-    }
-    return out;
-}
-
 QStringList 普通早报行(const 早报内容 &内容)
 {
     QStringList lines = 开头(内容);
@@ -225,6 +225,11 @@ QString 链接早报HTML(const 早报内容 &内容)
     for (const QString &line : report.结尾)
         html << 网页文字(line);
     return QStringLiteral("<meta charset=\"utf-8\">") + html.join(QStringLiteral("<br>"));
+}
+
+QString 单行文字(const QString &文字)
+{
+    return 一行(文字);
 }
 
 } // namespace 生成早报

@@ -36,6 +36,11 @@ namespace 生成早报 {
     return card;
 }
 
+QByteArray 卡片图片(const 早报状态 &状态, const QString &日期, const 卡片画法 &画, const QStringList &附加行)
+{
+    return 画 ? 画(卡片版面(取卡片资料(状态, 日期, 附加行))) : QByteArray();
+}
+
 } // namespace 生成早报
 
 namespace 命令行 {
@@ -72,7 +77,7 @@ int 运行卡片早报(const 早报任务 &任务, const 生成早报::卡片画
     const int written = 任务.严格 && !不新鲜之处(state).isEmpty() ? 来源不新鲜 : 成功;
 
     const QString date = 生成早报::日期文字(run.环境.现在().date());
-    const QByteArray png = 画 ? 画(生成早报::卡片版面(生成早报::取卡片资料(state, date))) : QByteArray();
+    const QByteArray png = 生成早报::卡片图片(state, date, 画);
     if (png.isEmpty())
         return notWritten(QStringLiteral("无法生成早报图片"));
 

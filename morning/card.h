@@ -20,6 +20,10 @@ namespace 生成早报 {
 // under the window's captions. 附加行 go after the weather.
 卡片资料 取卡片资料(const 早报状态 &状态, const QString &日期, const QStringList &附加行 = {});
 
+// The card of the state as PNG, painted by 画 (what a posting puts in
+// 待发早报::图片); empty without a painter or when the painting failed.
+QByteArray 卡片图片(const 早报状态 &状态, const QString &日期, const 卡片画法 &画, const QStringList &附加行 = {});
+
 } // namespace 生成早报
 
 namespace 命令行 {

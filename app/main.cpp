@@ -45,6 +45,8 @@ int 无窗口运行(int argc, char *argv[], 命令行::解析器 &命令)
     case 命令行::动作::版本:
         return 命令.显示版本();
     case 命令行::动作::早报:
+        if (命令.任务().卡片) // read otherwise before: the card is the window library's
+            break;
         return 命令行::运行早报(命令.任务());
     case 命令行::动作::发送:
         return 命令行::运行发送(命令.发送());
@@ -80,7 +82,9 @@ QStringList 窗口库位置()
     return places;
 }
 
-int 窗口运行(int argc, char *argv[])
+// Runs an entry of the window library: the window, or the card run. A
+// library that is missing or does not load is one line on stderr.
+int 窗口库运行(int argc, char *argv[], const char *入口名, const QString &无法运行, int 失败码)
 {
     const QStringList places = 窗口库位置();
     const auto found =
@@ -94,15 +98,15 @@ int 窗口运行(int argc, char *argv[])
     } else {
         QLibrary library(*found);
         if (library.load()) {
-            if (const auto start = reinterpret_cast<窗口库::入口>(library.resolve(窗口库::入口名)))
+            if (const auto start = reinterpret_cast<窗口库::入口>(library.resolve(入口名)))
                 return start(argc, argv);
         }
         problem = library.errorString();
     }
     // The line in the locale's code page, as the other runs write theirs.
     std::setlocale(LC_ALL, "");
-    命令行::错误行(QStringLiteral("morvane: the window cannot start: %1").arg(problem));
-    return 命令行::窗口无法启动;
+    命令行::错误行(QStringLiteral("morvane: ") + 无法运行 + problem);
+    return 失败码;
 }
 
 } // namespace
@@ -112,7 +116,19 @@ int main(int argc, char *argv[])
     原记录 = qInstallMessageHandler(隐去机密后记录);
     命令行::解析器 parser;
     // Only the window needs a display; decided before Qt picks its platform.
-    if (parser.解析(平台::本机::程序参数(argc, argv)) != 命令行::动作::窗口)
-        return 无窗口运行(argc, argv, parser);
-    return 窗口运行(argc, argv);
+    // The card is painted by Qt Gui, which only the window library links.
+    switch (parser.解析(平台::本机::程序参数(argc, argv))) {
+    case 命令行::动作::窗口:
+        return 窗口库运行(argc, argv, 窗口库::入口名, QStringLiteral("the window cannot start: "),
+                          命令行::窗口无法启动);
+    case 命令行::动作::早报:
+        if (parser.任务().卡片)
+            return 窗口库运行(argc, argv, 窗口库::卡片入口名,
+                              QStringLiteral("report not written: the card needs the window's library: "),
+                              命令行::未写出);
+        break;
+    default:
+        break;
+    }
+    return 无窗口运行(argc, argv, parser);
 }

@@ -25,7 +25,11 @@ struct 陈旧来源
 
 // What is posted: the report's content, the sources that are not fresh,
 // and the time of the posting (the age of old data and the journal's day
-// are counted from it).
+// are counted from it). 图片 is the report as a picture card (PNG), for
+// the channels that post it as a picture (form=card of wecom, telegram and
+// discord; 要卡片图片 says whether a posting has one); deliver/ cannot
+// paint, so whoever posts makes it (the window library's painter) or
+// leaves it empty, and such a channel then fails with nothing posted.
 struct 待发早报
 {
     生成早报::早报内容 内容;
@@ -34,6 +38,8 @@ struct 待发早报
     // When given, the message is these lines instead of the report (a test
     // message); the first one is its first line.
     QStringList 文字;
+    // The picture card (PNG) for the channels that post it; empty: none.
+    QByteArray 图片;
 };
 
 // A short message that asks nothing of the sources, to try a channel out.

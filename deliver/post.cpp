@@ -89,6 +89,13 @@ QString 已发出(int 段数, int 总数)
         result.说明 = 抹去机密(QStringLiteral("发送失败：") + why + 已发出(result.段数, int(parts.size())), 群);
         return result;
     };
+    if (const qsizetype most = sender.图片上限(群.式); most > 0) {
+        // Said before any request: no chat can take what is not there.
+        if (早报.图片.isEmpty())
+            return fail(QStringLiteral("没有早报图片"));
+        if (早报.图片.size() > most)
+            return fail(QStringLiteral("早报图片有 %1 字节，这个群最多收 %2 字节").arg(早报.图片.size()).arg(most));
+    }
     for (const QList<消息行> &part : parts) {
         qint64 backoff = 首次等待毫秒;
         for (;;) {
@@ -101,7 +108,7 @@ QString 已发出(int 段数, int 总数)
             页面获取::请求 request(sender.地址(群, now), QStringLiteral("发送"), 回答上限);
             request.方法 = QByteArrayLiteral("POST");
             request.正文 = sender.正文(群, 早报, part, now);
-            request.内容类型 = QByteArrayLiteral("application/json; charset=utf-8");
+            request.内容类型 = sender.内容类型(群, 早报);
             request.限时毫秒 = left;
             ++result.请求数;
             页面获取::应答 answer;
@@ -130,6 +137,16 @@ QString 已发出(int 段数, int 总数)
     result.类 = 群结果::类别::已发送;
     result.说明 = parts.size() > 1 ? QStringLiteral("已发送（%1 条）").arg(parts.size()) : QStringLiteral("已发送");
     return result;
+}
+
+bool 要卡片图片(const 发送选项 &选项)
+{
+    // The channels 发送 chooses: those named, else every enabled one.
+    const 群列表 channels = 读取群();
+    return std::any_of(channels.有效.begin(), channels.有效.end(), [&选项](const 群 &g) {
+        const bool chosen = 选项.群名.isEmpty() ? g.启用 : 选项.群名.contains(g.名称);
+        return chosen && 发送方于(g.类型).图片上限(g.式) > 0;
+    });
 }
 
 QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项)

@@ -62,6 +62,10 @@ struct 群结果
 // refusal ends the channel with the chat's code and text.
 QList<群结果> 发送(const 待发早报 &早报, const 发送选项 &选项);
 
+// Whether the posting with these options goes to a channel that posts the
+// report as a picture (待发早报::图片): the caller makes the card only then.
+bool 要卡片图片(const 发送选项 &选项);
+
 // The posting of one channel, on the calling thread with the client given
 // (set up by the caller). 时限毫秒: the channel's time in all. The waits
 // before a retry run the calling thread's event loop and end, as the

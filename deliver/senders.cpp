@@ -106,20 +106,84 @@ QString markdown行(const 消息行 &行)
            + QLatin1Char(')');
 }
 
+// One field of a multipart form: text, or a file (文件名 and 类型 given).
+struct 表单项
+{
+    QByteArray 名称;
+    QByteArray 内容;
+    QByteArray 文件名;
+    QByteArray 类型;
+};
+
+// The boundary of a form: found in none of its fields, and the same for the
+// same fields (the body and its Content-Type are made apart).
+QByteArray 表单分界(const QList<表单项> &项)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const 表单项 &field : 项)
+        hash.addData(field.内容);
+    QByteArray boundary = "morvane-" + hash.result().toHex();
+    while (std::any_of(项.begin(), 项.end(), [&](const 表单项 &f) { return f.内容.contains(boundary); }))
+        boundary += '-';
+    return boundary;
+}
+
+QByteArray 表单(const QList<表单项> &项)
+{
+    const QByteArray boundary = 表单分界(项);
+    QByteArray out;
+    for (const 表单项 &field : 项) {
+        out += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field.名称 + '"';
+        if (!field.文件名.isEmpty())
+            out += "; filename=\"" + field.文件名 + '"';
+        out += "\r\n";
+        if (!field.类型.isEmpty())
+            out += "Content-Type: " + field.类型 + "\r\n";
+        out += "\r\n" + field.内容 + "\r\n";
+    }
+    return out + "--" + boundary + "--\r\n";
+}
+
+QByteArray 表单类型(const QList<表单项> &项)
+{
+    return "multipart/form-data; boundary=" + 表单分界(项);
+}
+
+// The card as a file of a form.
+表单项 图片项(const QByteArray &名称, const 待发早报 &早报)
+{
+    return {名称, 早报.图片, QByteArrayLiteral("zaobao.png"), QByteArrayLiteral("image/png")};
+}
+
 // --- wecom: group robot --------------------------------------------------
 
 class 企业微信 : public 发送方
 {
 public:
-    QList<形式> 形式们() const override { return {形式::markdown, 形式::文本}; }
-    // markdown.content at most 4096 bytes, text.content 2048 (UTF-8).
-    限度 限度于(形式 式) const override { return {量法::内容字节, 式 == 形式::文本 ? 2048 : 4096}; }
+    QList<形式> 形式们() const override { return {形式::markdown, 形式::文本, 形式::卡片}; }
+    // markdown.content at most 4096 bytes, text.content 2048 (UTF-8); the
+    // card is one picture.
+    限度 限度于(形式 式) const override
+    {
+        if (式 == 形式::卡片)
+            return {};
+        return {量法::内容字节, 式 == 形式::文本 ? 2048 : 4096};
+    }
+    // An image message: JPG or PNG of at most 2 MB, before its Base64.
+    qsizetype 图片上限(形式 式) const override { return 式 == 形式::卡片 ? 2 * 1024 * 1024 : 0; }
     QString 内容(const 待发早报 &, 形式 式, const QList<消息行> &行) const override
     {
         return 行文(行, 式 == 形式::文本 ? 纯文本行 : markdown行);
     }
     QByteArray 正文(const 群 &群, const 待发早报 &早报, const QList<消息行> &行, const QDateTime &) const override
     {
+        if (群.式 == 形式::卡片)
+            return 紧凑({{QStringLiteral("msgtype"), QStringLiteral("image")},
+                         {QStringLiteral("image"),
+                          QJsonObject{{QStringLiteral("base64"), QString::fromLatin1(早报.图片.toBase64())},
+                                      {QStringLiteral("md5"),
+                                       QString::fromLatin1(
+                                           QCryptographicHash::hash(早报.图片, QCryptographicHash::Md5).toHex())}}}});
         const QString type = 群.式 == 形式::文本 ? QStringLiteral("text") : QStringLiteral("markdown");
         return 紧凑({{QStringLiteral("msgtype"), type},
                      {type, QJsonObject{{QStringLiteral("content"), 内容(早报, 群.式, 行)}}}});
@@ -371,9 +435,21 @@ QString discord文字(const QString &文字)
 class Discord : public 发送方
 {
 public:
-    QList<形式> 形式们() const override { return {形式::markdown, 形式::文本}; }
-    // content at most 2000 characters.
-    限度 限度于(形式) const override { return {量法::内容字符, 2000}; }
+    QList<形式> 形式们() const override { return {形式::markdown, 形式::文本, 形式::卡片}; }
+    // content at most 2000 characters; the card is one attachment with the
+    // first line as its content.
+    限度 限度于(形式 式) const override
+    {
+        if (式 == 形式::卡片)
+            return {};
+        return {量法::内容字符, 2000};
+    }
+    // An attachment of a webhook's message: at most 10 MiB.
+    qsizetype 图片上限(形式 式) const override { return 式 == 形式::卡片 ? 10 * 1024 * 1024 : 0; }
+    QByteArray 内容类型(const 群 &群, const 待发早报 &早报) const override
+    {
+        return 群.式 == 形式::卡片 ? 表单类型(卡片表单(早报)) : 发送方::内容类型(群, 早报);
+    }
     QString 内容(const 待发早报 &, 形式 式, const QList<消息行> &行) const override
     {
         return 行文(行, [式](const 消息行 &line) {
@@ -386,9 +462,23 @@ public:
     }
     QByteArray 正文(const 群 &群, const 待发早报 &早报, const QList<消息行> &行, const QDateTime &) const override
     {
+        if (群.式 == 形式::卡片)
+            return 表单(卡片表单(早报));
         // No @everyone or role a headline might name is ever pinged.
         return 紧凑({{QStringLiteral("content"), 内容(早报, 群.式, 行)},
                      {QStringLiteral("allowed_mentions"), QJsonObject{{QStringLiteral("parse"), QJsonArray{}}}}});
+    }
+    // The message as JSON beside the file it names.
+    static QList<表单项> 卡片表单(const 待发早报 &早报)
+    {
+        const 表单项 file = 图片项(QByteArrayLiteral("files[0]"), 早报);
+        const QJsonObject payload{
+            {QStringLiteral("content"), discord文字(首行(早报))},
+            {QStringLiteral("allowed_mentions"), QJsonObject{{QStringLiteral("parse"), QJsonArray{}}}},
+            {QStringLiteral("attachments"),
+             QJsonArray{QJsonObject{{QStringLiteral("id"), 0},
+                                    {QStringLiteral("filename"), QString::fromLatin1(file.文件名)}}}}};
+        return {{QByteArrayLiteral("payload_json"), 紧凑(payload), {}, QByteArrayLiteral("application/json")}, file};
     }
     回答 读回答(const 页面获取::应答 &应答) const override
     {
@@ -415,10 +505,32 @@ public:
 class Telegram : public 发送方
 {
 public:
-    QList<形式> 形式们() const override { return {形式::markdown, 形式::文本}; }
+    QList<形式> 形式们() const override { return {形式::markdown, 形式::文本, 形式::卡片}; }
     // text at most 4096 characters after its entities are read; counted
-    // here with its tags.
-    限度 限度于(形式) const override { return {量法::内容字符, 4096}; }
+    // here with its tags. The card is one photo (sendPhoto) with the first
+    // line as its caption.
+    限度 限度于(形式 式) const override
+    {
+        if (式 == 形式::卡片)
+            return {};
+        return {量法::内容字符, 4096};
+    }
+    // sendPhoto: a photo of at most 10 MB.
+    qsizetype 图片上限(形式 式) const override { return 式 == 形式::卡片 ? 10'000'000 : 0; }
+    QByteArray 内容类型(const 群 &群, const 待发早报 &早报) const override
+    {
+        return 群.式 == 形式::卡片 ? 表单类型(卡片表单(群, 早报)) : 发送方::内容类型(群, 早报);
+    }
+    // The channel names the bot's sendMessage; a photo goes to its sendPhoto.
+    QUrl 地址(const 群 &群, const QDateTime &现在) const override
+    {
+        QUrl url = 发送方::地址(群, 现在);
+        if (群.式 != 形式::卡片)
+            return url;
+        const QString path = url.path(QUrl::FullyEncoded);
+        url.setPath(path.left(path.lastIndexOf(u'/')) + QStringLiteral("/sendPhoto"), QUrl::StrictMode);
+        return url;
+    }
     QString 内容(const 待发早报 &, 形式 式, const QList<消息行> &行) const override
     {
         if (式 == 形式::文本)
@@ -432,12 +544,21 @@ public:
     }
     QByteArray 正文(const 群 &群, const 待发早报 &早报, const QList<消息行> &行, const QDateTime &) const override
     {
+        if (群.式 == 形式::卡片)
+            return 表单(卡片表单(群, 早报));
         QJsonObject body{{QStringLiteral("chat_id"), 群.chat_id},
                          {QStringLiteral("text"), 内容(早报, 群.式, 行)},
                          {QStringLiteral("link_preview_options"), QJsonObject{{QStringLiteral("is_disabled"), true}}}};
         if (群.式 != 形式::文本)
             body.insert(QStringLiteral("parse_mode"), QStringLiteral("HTML"));
         return 紧凑(body);
+    }
+    static QList<表单项> 卡片表单(const 群 &群, const 待发早报 &早报)
+    {
+        // A caption has at most 1024 characters; the first line is far shorter.
+        return {{QByteArrayLiteral("chat_id"), 群.chat_id.toUtf8(), {}, {}},
+                {QByteArrayLiteral("caption"), 首行(早报).left(1024).toUtf8(), {}, {}},
+                图片项(QByteArrayLiteral("photo"), 早报)};
     }
     回答 读回答(const 页面获取::应答 &应答) const override
     {
@@ -511,6 +632,16 @@ public:
 QUrl 发送方::地址(const 群 &群, const QDateTime &) const
 {
     return 群.地址;
+}
+
+qsizetype 发送方::图片上限(形式) const
+{
+    return 0;
+}
+
+QByteArray 发送方::内容类型(const 群 &, const 待发早报 &) const
+{
+    return QByteArrayLiteral("application/json; charset=utf-8");
 }
 
 bool 发送方::容得下(const 群 &群, const 待发早报 &早报, const QList<消息行> &行) const

@@ -56,6 +56,12 @@ public:
     // wants the signature in the query.
     virtual QUrl 地址(const 群 &群, const QDateTime &现在) const;
     virtual 回答 读回答(const 页面获取::应答 &应答) const = 0;
+    // The most bytes of the picture (待发早报::图片) the form posts, as the
+    // chat takes it; 0: the form posts no picture.
+    virtual qsizetype 图片上限(形式 式) const;
+    // The Content-Type of a request's body (JSON unless the chat wants a
+    // form with a file).
+    virtual QByteArray 内容类型(const 群 &群, const 待发早报 &早报) const;
 
     // Whether these lines fit in one message of this chat.
     bool 容得下(const 群 &群, const 待发早报 &早报, const QList<消息行> &行) const;

@@ -43,12 +43,13 @@ bool 写到(std::FILE *流, const QByteArray &字节)
 
 解析器::解析器()
     : m_report(QStringLiteral("report"),
-               QStringLiteral("Write the report without the window and end: plain, or links for the one with HTML "
-                              "links. The window's sources run as at a start; those that fail are reported as "
-                              "warnings."),
+               QStringLiteral("Write the report without the window and end: plain, links for the one with HTML "
+                              "links, or card for the report as a PNG picture (早报.png). The window's sources run "
+                              "as at a start; those that fail are reported as warnings."),
                QStringLiteral("variant")),
       m_out(QStringLiteral("out"),
-            QStringLiteral("Write the report to <file> instead of 早报.txt in the data folder; - writes it to "
+            QStringLiteral("Write the report to <file> instead of 早报.txt (早报.png for the card) in the data "
+                           "folder; - writes it to "
                            "standard output. Missing folders are created; a symbolic link is followed; a device, "
                            "pipe or folder is refused, never replaced."),
             QStringLiteral("file")),
@@ -166,8 +167,10 @@ bool 写到(std::FILE *流, const QByteArray &字节)
         m_任务.种类 = 生成早报::种类::普通;
     else if (variant == QLatin1String("links"))
         m_任务.种类 = 生成早报::种类::链接;
+    else if (variant == QLatin1String("card"))
+        m_任务.卡片 = true;
     else
-        return fail(QStringLiteral("Unknown report variant '%1': plain or links.").arg(variant));
+        return fail(QStringLiteral("Unknown report variant '%1': plain, links or card.").arg(variant));
     if (m_parser.isSet(m_out)) {
         m_任务.输出路径 = m_parser.value(m_out);
         if (m_任务.输出路径.isEmpty())
@@ -291,6 +294,15 @@ QStringList 不新鲜之处(const 早报状态 &状态, const 步骤环境 &环�
     return why;
 }
 
+int 严格检查(bool 严格, const 无窗口早报 &运行, const std::function<void(const QString &)> &输出)
+{
+    const QStringList stale = 严格 ? 不新鲜之处(运行.状态, 运行.环境) : QStringList();
+    if (stale.isEmpty())
+        return 成功;
+    输出(行首() + QStringLiteral("warning: 早报不完整或不新鲜：") + stale.join(QStringLiteral("；")));
+    return 来源不新鲜;
+}
+
 int 运行早报(const 早报任务 &任务, const std::function<void(const QString &)> &原输出, 早报状态 *状态输出)
 {
     // A line may quote a setting: never a secret.
@@ -303,10 +315,7 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
         *状态输出 = state;
 
     // What a written report ends with, and why, before the report is written.
-    const QStringList stale = 任务.严格 ? 不新鲜之处(state, env) : QStringList();
-    if (!stale.isEmpty())
-        输出(行首() + QStringLiteral("warning: 早报不完整或不新鲜：") + stale.join(QStringLiteral("；")));
-    const int written = stale.isEmpty() ? 成功 : 来源不新鲜;
+    const int written = 严格检查(任务.严格, run, 输出);
 
     const QStringList lines = 生成早报::早报行(state, 任务.种类, 生成早报::日期文字(env.现在().date()));
     if (任务.输出路径 == 标准输出路径) {

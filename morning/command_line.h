@@ -28,6 +28,7 @@ struct 早报任务
     QString 输出路径; // empty: the report file of the data folder, as the buttons write it; 标准输出路径: stdout
     std::optional<QString> 城市; // for this run only, never saved
     bool 严格 = false;           // --strict: 来源不新鲜 when the report is not complete and fresh
+    bool 卡片 = false;           // --report card: the picture card (morning/card.h), painted by the window library
 };
 
 // What a posting run was asked for (--post).
@@ -123,6 +124,10 @@ void 准备早报(无窗口早报 &运行, const std::optional<QString> &城市,
 // cache_days days (at least one day). --strict exits with 来源不新鲜 when
 // there is any.
 QStringList 不新鲜之处(const 早报状态 &状态, const 步骤环境 &环境);
+
+// With 严格 (--strict): when the morning is not complete and fresh, says why
+// in one warning and gives 来源不新鲜; else 成功.
+int 严格检查(bool 严格, const 无窗口早报 &运行, const std::function<void(const QString &)> &输出);
 
 // The report run, without a window: the steps of a start on a state of its
 // own (the city of the task applied after the city file); what would be a

@@ -227,4 +227,9 @@ QString 链接早报HTML(const 早报内容 &内容)
     return QStringLiteral("<meta charset=\"utf-8\">") + html.join(QStringLiteral("<br>"));
 }
 
+QString 单行文字(const QString &文字)
+{
+    return 一行(文字);
+}
+
 } // namespace 生成早报

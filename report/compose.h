@@ -42,6 +42,8 @@ inline constexpr qsizetype 链接长度上限 = 120;
 // link's ", <, >, blanks, control characters and direction controls are
 // percent-encoded (UTF-8, %XX); & stays as it is in both.
 QStringList 普通早报行(const 早报内容 &内容);
+// A caption on one line by those rules, as every report writes it.
+QString 单行文字(const QString &文字);
 QStringList 链接早报行(const 早报内容 &内容);
 
 // The linked report by its parts: the lines before the headlines, each

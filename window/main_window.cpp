@@ -1,9 +1,11 @@
 #include "main_window.h"
 
+#include "window/card_painter.h"
 #include "window/clipboard.h"
 #include "window/donation.h"
 #include "deliver/channels.h"
 #include "deliver/post.h"
+#include "morning/card.h"
 #include "morning/last_good.h"
 #include "morning/post_run.h"
 #include "window/labels.h"
@@ -31,6 +33,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
+#include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
@@ -193,6 +196,7 @@ QIcon 窗口图标()
     添加刷新和退出();
     添加操作(QStringLiteral("设置…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), &主窗口::设置_Click);
     添加发送();
+    添加操作(QStringLiteral("复制为图片"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &主窗口::复制为图片);
     设置无障碍名称();
     准备城市补全();
 
@@ -421,6 +425,23 @@ void 主窗口::复制早报(生成早报::种类 类, const QString &日期)
 {
     QGuiApplication::clipboard()->setMimeData(生成早报::剪贴板内容(m_早报, 类, 日期).release());
     m_早报.状态消息 << QStringLiteral("早报已复制，可直接粘贴");
+}
+
+void 主窗口::复制为图片()
+{
+    const QString date = 生成早报::日期文字(环境().现在().date());
+    const QImage card = 卡片图::画(生成早报::卡片版面(生成早报::取卡片资料(m_早报, date)));
+    const QByteArray png = 卡片图::PNG(card);
+    if (png.isEmpty()) {
+        m_早报.状态消息 << QStringLiteral("无法生成早报图片");
+        return;
+    }
+    auto mime = std::make_unique<QMimeData>();
+    mime->setImageData(card);
+    // The PNG itself, so that a program that takes it gets these bytes.
+    mime->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(mime.release());
+    m_早报.状态消息 << QStringLiteral("早报图片已复制，可直接粘贴");
 }
 
 void 主窗口::Command1_Click()

@@ -144,6 +144,9 @@ private:
     void 写早报(生成早报::种类 类);
     // The report just written, also on the clipboard.
     void 复制早报(生成早报::种类 类, const QString &日期);
+    // "复制为图片" (Ctrl+Shift+P, in the context menu): the report as a
+    // picture card on the clipboard, as an image and as PNG.
+    void 复制为图片();
     // What each control is called for a screen reader.
     void 设置无障碍名称();
     // The full texts of clipped captions as tooltips (and for screen readers).

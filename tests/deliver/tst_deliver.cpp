@@ -14,6 +14,7 @@
 #include "source_server.h"
 #include "testenv.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,6 +62,40 @@ QString 字段(const QByteArray &正文, const QString &路径)
     if (v.isArray())
         return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
     return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+}
+
+// A real card, as the window library paints it (the card test's golden
+// image).
+QByteArray 卡片图片()
+{
+    const QByteArray png = 测试::读取(测试::源文件(QStringLiteral("tests/card/fixtures/card.png")));
+    if (!png.startsWith("\x89PNG\r\n\x1a\n"))
+        qFatal("no card picture");
+    return png;
+}
+
+// The demo morning with the card.
+待发早报 有图早报()
+{
+    待发早报 early = 测试::演示早报();
+    early.图片 = 卡片图片();
+    return early;
+}
+
+// One field of a form the server received.
+QByteArray 表单字段(const ChatServer::Received &请求, const QByteArray &名称, QByteArray *文件名 = nullptr)
+{
+    const auto parts = ChatServer::formParts(请求.contentType, 请求.body);
+    if (!parts)
+        return "(no form)";
+    for (const ChatServer::FormPart &part : *parts) {
+        if (part.name == 名称) {
+            if (文件名)
+                *文件名 = part.filename;
+            return part.data;
+        }
+    }
+    return "(no field)";
 }
 
 QString 列出(const QList<群结果> &结果)
@@ -114,6 +149,14 @@ private slots:
     void twoRunsAtOnce();
     void secretsNeverShown_data();
     void secretsNeverShown();
+    void pictures_data();
+    void pictures();
+    void pictureThatCannotGo_data();
+    void pictureThatCannotGo();
+    void serverChecksPictures_data();
+    void serverChecksPictures();
+    void cardPictureNeeded_data();
+    void cardPictureNeeded();
     void calledOff_data();
     void calledOff();
     void testMessage_data();
@@ -195,6 +238,15 @@ void DeliverTest::channels_data()
     QTest::newRow("user and password in the url")
         << "team" << QStringList{"type=webhook", "url=https://me:k3y-0f-the-robot@hooks.example/x"} << "url 的主机无效"
         << "";
+    QTest::newRow("wecom as a card") << "team" << QStringList{"type=wecom", wecom, "form=card"} << ""
+                                     << "card";
+    QTest::newRow("telegram as a card") << "tg" << QStringList{"type=telegram", bot, "chat_id=42", "form=card"} << ""
+                                        << "card";
+    QTest::newRow("slack has no card") << "s"
+                                       << QStringList{"type=slack", "url=https://hooks.example/services/T/B/x",
+                                                      "form=card"}
+                                       << "form 无效：card"
+                                       << "";
     QTest::newRow("a form the chat does not show")
         << "t" << QStringList{"type=teams", "url=https://flow.example/x", "form=markdown"} << "form 无效：markdown"
         << "";
@@ -896,6 +948,254 @@ void DeliverTest::testMessage()
              QStringLiteral("早报测试消息：Morvane 可以向这个群发送早报（09:05）"));
     QVERIFY(!received[0].body.contains(QStringLiteral("龙岗").toUtf8()));
     QVERIFY(!QFile::exists(发送记录::默认文件()));
+}
+
+// The card as a picture: each chat gets the PNG as it is, in the shape
+// that chat takes (checked by the server), with the first line where the
+// chat shows text beside it.
+void DeliverTest::pictures_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("wecom image message") << Kind::WeCom;
+    QTest::newRow("telegram sendPhoto") << Kind::Telegram;
+    QTest::newRow("discord attachment") << Kind::Discord;
+}
+
+void DeliverTest::pictures()
+{
+    QFETCH(Kind, kind);
+
+    加群(QStringLiteral("chat"), kind, {}, QStringLiteral("card"));
+    const 待发早报 early = 有图早报();
+    const QList<群结果> results = 发送(early);
+    QCOMPARE(results.size(), 1);
+    QVERIFY2(results[0].类 == 群结果::类别::已发送, qPrintable(列出(results)));
+    QCOMPARE(results[0].段数, 1);
+    const auto received = server().received(QStringLiteral("chat"));
+    QCOMPARE(received.size(), 1);
+    const ChatServer::Received &r = received[0];
+    QVERIFY2(r.problem.isEmpty(), qPrintable(r.problem));
+    QByteArray name;
+    switch (kind) {
+    case Kind::WeCom:
+        QCOMPARE(字段(r.body, QStringLiteral("msgtype")), QStringLiteral("image"));
+        QCOMPARE(QByteArray::fromBase64(字段(r.body, QStringLiteral("image/base64")).toLatin1()), early.图片);
+        QCOMPARE(字段(r.body, QStringLiteral("image/md5")).toLatin1(),
+                 QCryptographicHash::hash(early.图片, QCryptographicHash::Md5).toHex());
+        break;
+    case Kind::Telegram:
+        QVERIFY2(r.path.endsWith("/sendPhoto"), r.path.constData());
+        QCOMPARE(表单字段(r, "photo", &name), early.图片);
+        QCOMPARE(name, QByteArray("zaobao.png"));
+        QCOMPARE(表单字段(r, "chat_id"), QByteArray("-1001234"));
+        QCOMPARE(QString::fromUtf8(表单字段(r, "caption")), 默认首行);
+        break;
+    case Kind::Discord: {
+        QCOMPARE(表单字段(r, "files[0]", &name), early.图片);
+        QCOMPARE(name, QByteArray("zaobao.png"));
+        const QByteArray payload = 表单字段(r, "payload_json");
+        QCOMPARE(字段(payload, QStringLiteral("content")), 默认首行);
+        QCOMPARE(字段(payload, QStringLiteral("attachments")),
+                 QStringLiteral("[{\"filename\":\"zaobao.png\",\"id\":0}]"));
+        break;
+    }
+    default:
+        QFAIL("no such row");
+    }
+    // The same morning in its default form still goes as text.
+    server().reset();
+    加群(QStringLiteral("chat"), kind);
+    发送选项 again;
+    again.再发 = true;
+    QVERIFY(发送(early, again).value(0).成功());
+    QCOMPARE(server().received(QStringLiteral("chat")).value(0).contentType,
+             QByteArray("application/json; charset=utf-8"));
+}
+
+// A card channel without the picture, or with one bigger than the chat
+// takes: it fails with why, and nothing goes to the chat.
+void DeliverTest::pictureThatCannotGo_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<qsizetype>("size"); // of the picture; 0: none
+    QTest::addColumn<QString>("said");
+
+    const QString none = QStringLiteral("发送失败：没有早报图片");
+    QTest::newRow("wecom, no picture") << Kind::WeCom << qsizetype(0) << none;
+    QTest::newRow("telegram, no picture") << Kind::Telegram << qsizetype(0) << none;
+    QTest::newRow("discord, no picture") << Kind::Discord << qsizetype(0) << none;
+    QTest::newRow("wecom, a byte over 2 MB") << Kind::WeCom << qsizetype(2 * 1024 * 1024 + 1)
+                                             << "发送失败：早报图片有 2097153 字节，这个群最多收 2097152 字节";
+}
+
+void DeliverTest::pictureThatCannotGo()
+{
+    QFETCH(Kind, kind);
+    QFETCH(qsizetype, size);
+    QFETCH(QString, said);
+
+    加群(QStringLiteral("chat"), kind, {}, QStringLiteral("card"));
+    待发早报 early = 测试::演示早报();
+    if (size > 0)
+        early.图片 = 卡片图片().leftJustified(size, '\0');
+    const QList<群结果> results = 发送(early);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results[0].类, 群结果::类别::失败);
+    QCOMPARE(results[0].说明, said);
+    QCOMPARE(results[0].请求数, 0);
+    QCOMPARE(server().received(QStringLiteral("chat")).size(), 0);
+}
+
+// What the stand-in chats refuse of a picture, as the chats do: requests
+// made by hand, since our senders never make them.
+void DeliverTest::serverChecksPictures_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("problem"); // empty: taken
+
+    const QByteArray png = 卡片图片();
+    const auto wecom = [](const QByteArray &picture, const QByteArray &md5) {
+        return QJsonDocument(
+                   QJsonObject{{QStringLiteral("msgtype"), QStringLiteral("image")},
+                               {QStringLiteral("image"),
+                                QJsonObject{{QStringLiteral("base64"), QString::fromLatin1(picture.toBase64())},
+                                            {QStringLiteral("md5"), QString::fromLatin1(md5)}}}})
+            .toJson(QJsonDocument::Compact);
+    };
+    const auto md5 = [](const QByteArray &b) { return QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex(); };
+    const QByteArray json = "application/json";
+    const QByteArray big = png.leftJustified(2 * 1024 * 1024 + 1, '\0');
+    QTest::newRow("wecom, as sent") << Kind::WeCom << json << wecom(png, md5(png)) << 200 << "";
+    QTest::newRow("wecom, exactly 2 MB") << Kind::WeCom << json
+                                         << wecom(big.left(2 * 1024 * 1024), md5(big.left(2 * 1024 * 1024))) << 200
+                                         << "";
+    QTest::newRow("wecom, a byte over 2 MB")
+        << Kind::WeCom << json << wecom(big, md5(big)) << 200 << "invalid image size";
+    QTest::newRow("wecom, MD5 of other bytes")
+        << Kind::WeCom << json << wecom(png, md5("other")) << 200 << "media md5 not match";
+    QTest::newRow("wecom, MD5 in capitals")
+        << Kind::WeCom << json << wecom(png, md5(png).toUpper()) << 200 << "media md5 not match";
+    QTest::newRow("wecom, no picture") << Kind::WeCom << json << wecom("GIF89a", md5("GIF89a")) << 200
+                                       << "invalid file type";
+    QTest::newRow("wecom, broken Base64")
+        << Kind::WeCom << json << QByteArray(R"({"msgtype":"image","image":{"base64":"iVBO*w0K","md5":"00"}})") << 200
+        << "invalid args, invalid base64";
+
+    const auto form = [](const QList<std::pair<QByteArray, QByteArray>> &fields) {
+        QByteArray body;
+        for (const auto &[head, data] : fields)
+            body += "--b0und\r\nContent-Disposition: form-data; " + head + "\r\n\r\n" + data + "\r\n";
+        return body + "--b0und--\r\n";
+    };
+    const QByteArray multipart = "multipart/form-data; boundary=b0und";
+    const QByteArray photo = "name=\"photo\"; filename=\"a.png\"";
+    QTest::newRow("telegram, as sent") << Kind::Telegram << multipart
+                                       << form({{"name=\"chat_id\"", "-1001234"}, {photo, png}}) << 200 << "";
+    QTest::newRow("telegram, no photo") << Kind::Telegram << multipart << form({{"name=\"chat_id\"", "-1001234"}})
+                                        << 400 << "Bad Request: there is no photo in the request";
+    QTest::newRow("telegram, another chat")
+        << Kind::Telegram << multipart << form({{"name=\"chat_id\"", "42"}, {photo, png}}) << 400
+        << "Bad Request: chat not found";
+    QTest::newRow("telegram, caption too long")
+        << Kind::Telegram << multipart
+        << form({{"name=\"chat_id\"", "-1001234"}, {"name=\"caption\"", QByteArray(1025, 'c')}, {photo, png}}) << 400
+        << "Bad Request: message caption is too long";
+    QTest::newRow("telegram, no closing delimiter")
+        << Kind::Telegram << multipart << form({{"name=\"chat_id\"", "-1001234"}, {photo, png}}).chopped(4) << 400
+        << "Bad Request: there is no photo in the request";
+    QTest::newRow("telegram, JSON") << Kind::Telegram << json << QByteArray(R"({"chat_id":"-1001234"})") << 400
+                                    << "Bad Request: there is no photo in the request";
+
+    const QByteArray payload =
+        R"({"content":"x","allowed_mentions":{"parse":[]},"attachments":[{"id":0,"filename":"a.png"}]})";
+    QTest::newRow("discord, as sent") << Kind::Discord << multipart
+                                      << form({{"name=\"payload_json\"", payload},
+                                               {"name=\"files[0]\"; filename=\"a.png\"", png}})
+                                      << 204 << "";
+    QTest::newRow("discord, a file its message does not name")
+        << Kind::Discord << multipart
+        << form({{"name=\"payload_json\"", payload}, {"name=\"files[1]\"; filename=\"a.png\"", png}}) << 400
+        << "Invalid Form Body: attachments";
+    QTest::newRow("discord, over 10 MiB")
+        << Kind::Discord << multipart
+        << form({{"name=\"payload_json\"", payload},
+                 {"name=\"files[0]\"; filename=\"a.png\"", png.leftJustified(10 * 1024 * 1024 + 1, '\0')}})
+        << 413 << "Request entity too large";
+    QTest::newRow("discord, mentions allowed")
+        << Kind::Discord << multipart
+        << form({{"name=\"payload_json\"", QByteArray(payload).replace("\"parse\":[]", "\"parse\":[\"everyone\"]")},
+                 {"name=\"files[0]\"; filename=\"a.png\"", png}})
+        << 400 << "Invalid Form Body: allowed_mentions";
+}
+
+void DeliverTest::serverChecksPictures()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, problem);
+
+    QUrl url = server().addChat(QStringLiteral("chat"), kind, {}, QStringLiteral("-1001234"));
+    if (kind == Kind::Telegram)
+        url.setPath(url.path().replace(QStringLiteral("/sendMessage"), QStringLiteral("/sendPhoto")));
+    页面获取::客户端 client;
+    client.设定({10, 测试::来源服务器::CA文件()});
+    页面获取::请求 request(url, QStringLiteral("发送"), 1 << 20);
+    request.方法 = "POST";
+    request.正文 = body;
+    request.内容类型 = contentType;
+    const 页面获取::应答 answer = client.获取(request);
+    QCOMPARE(answer.状态码, status);
+    const auto received = server().received(QStringLiteral("chat"));
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received[0].problem, problem);
+    if (!problem.isEmpty())
+        QVERIFY2(answer.正文.contains(problem.toUtf8()), answer.正文.constData());
+}
+
+// Whether a posting needs the card: only for a channel it goes to whose
+// form is a picture.
+void DeliverTest::cardPictureNeeded_data()
+{
+    QTest::addColumn<QStringList>("channels"); // name:type:form[:off]
+    QTest::addColumn<QStringList>("named");    // 发送选项::群名
+    QTest::addColumn<bool>("needed");
+
+    QTest::newRow("no channels") << QStringList{} << QStringList{} << false;
+    QTest::newRow("text channels") << QStringList{"a:wecom:markdown", "b:telegram:text"} << QStringList{} << false;
+    QTest::newRow("a wecom card") << QStringList{"a:wecom:markdown", "b:wecom:card"} << QStringList{} << true;
+    QTest::newRow("a teams card is no picture") << QStringList{"t:teams:card"} << QStringList{} << false;
+    QTest::newRow("the card channel not enabled") << QStringList{"a:discord:card:off"} << QStringList{} << false;
+    QTest::newRow("named, though not enabled") << QStringList{"a:discord:card:off"} << QStringList{"a"} << true;
+    QTest::newRow("another channel named")
+        << QStringList{"a:discord:card", "b:wecom:text"} << QStringList{"b"} << false;
+}
+
+void DeliverTest::cardPictureNeeded()
+{
+    QFETCH(QStringList, channels);
+    QFETCH(QStringList, named);
+    QFETCH(bool, needed);
+
+    for (const QString &channel : std::as_const(channels)) {
+        const QStringList f = channel.split(u':');
+        const QString url = f[1] == u"telegram" ? QStringLiteral("https://api.example/bot123:tok-en/sendMessage")
+                                                : QStringLiteral("https://chat.example/hook?key=k3y-0f-the-robot");
+        写入群(f[0],
+               {{QStringLiteral("type"), f[1]},
+                {QStringLiteral("url"), url},
+                {QStringLiteral("chat_id"), QStringLiteral("42")},
+                {QStringLiteral("form"), f[2]},
+                {QStringLiteral("enabled"), f.value(3) == u"off" ? QStringLiteral("false") : QStringLiteral("true")}});
+    }
+    QCOMPARE(读取群().无效.size(), 0);
+    发送选项 options;
+    options.群名 = named;
+    QCOMPARE(要卡片图片(options), needed);
 }
 
 MORVANE_TEST_GUILESS_MAIN(DeliverTest)

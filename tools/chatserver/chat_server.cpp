@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -22,7 +23,9 @@
 namespace {
 
 constexpr qsizetype maxHead = 64 * 1024;
-constexpr qsizetype maxBody = 4 * 1024 * 1024;
+// Above every chat's limit (a Telegram photo has 10 MB), so the chat's own
+// refusal is what a client sees.
+constexpr qsizetype maxBody = 12 * 1024 * 1024;
 
 QByteArray reason(int status)
 {
@@ -98,7 +101,74 @@ QString telegramHtmlProblem(const QString &text)
     return {};
 }
 
+// Whether the bytes are a PNG or a JPEG, the pictures every chat here takes.
+bool isPicture(const QByteArray &bytes)
+{
+    return bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith("\xff\xd8\xff");
+}
+
+QByteArray md5Hex(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+const ChatServer::FormPart *field(const QList<ChatServer::FormPart> &parts, const QByteArray &name)
+{
+    for (const ChatServer::FormPart &part : parts) {
+        if (part.name == name)
+            return &part;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+std::optional<QList<ChatServer::FormPart>> ChatServer::formParts(const QByteArray &contentType, const QByteArray &body)
+{
+    static const QRegularExpression type(QStringLiteral(R"(^multipart/form-data;\s*boundary=("?)([^";]+)\1\s*$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto match = type.match(QString::fromLatin1(contentType));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QByteArray delimiter = "--" + match.captured(2).toLatin1();
+    if (!body.startsWith(delimiter + "\r\n"))
+        return std::nullopt;
+    static const QRegularExpression disposition(
+        QStringLiteral(R"re(^content-disposition:\s*form-data;\s*name="([^"]*)"(?:;\s*filename="([^"]*)")?\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<FormPart> parts;
+    qsizetype at = delimiter.size() + 2;
+    for (;;) {
+        const qsizetype headEnd = body.indexOf("\r\n\r\n", at);
+        const qsizetype next = body.indexOf("\r\n" + delimiter, at);
+        if (headEnd < 0 || next < 0 || next < headEnd)
+            return std::nullopt;
+        FormPart part;
+        bool named = false;
+        for (const QByteArray &line : body.mid(at, headEnd - at).split('\n')) {
+            const QString header = QString::fromUtf8(line.trimmed());
+            if (const auto d = disposition.match(header); d.hasMatch()) {
+                part.name = d.captured(1).toUtf8();
+                part.filename = d.captured(2).toUtf8();
+                named = true;
+            } else if (header.startsWith(QLatin1String("content-type:"), Qt::CaseInsensitive)) {
+                part.type = header.mid(13).trimmed().toLatin1();
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (!named)
+            return std::nullopt;
+        part.data = body.mid(headEnd + 4, next - headEnd - 4);
+        parts.append(part);
+        at = next + 2 + delimiter.size();
+        if (body.mid(at) == "--\r\n" || body.mid(at) == "--")
+            return parts;
+        if (body.mid(at, 2) != "\r\n")
+            return std::nullopt;
+        at += 2;
+    }
+}
 
 struct ChatServer::Chat
 {
@@ -313,6 +383,22 @@ ChatServer::Verdict ChatServer::judge(const Chat &chat, const Received &request)
         if (!isJson)
             return wecom(40035, QStringLiteral("invalid args, not json"));
         const QString type = o.value("msgtype").toString();
+        if (type == u"image") {
+            // At most 2 MB before its Base64, JPG or PNG, with its MD5.
+            const QJsonObject image = o.value("image").toObject();
+            const auto decoded = QByteArray::fromBase64Encoding(image.value("base64").toString().toLatin1(),
+                                                                QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded || decoded.decoded.isEmpty())
+                return wecom(40035, QStringLiteral("invalid args, invalid base64"));
+            if (decoded.decoded.size() > 2 * 1024 * 1024)
+                return wecom(40009, QStringLiteral("invalid image size"));
+            if (!isPicture(decoded.decoded))
+                return wecom(40005, QStringLiteral("invalid file type"));
+            if (image.value("md5").toString().toLatin1() != md5Hex(decoded.decoded))
+                return wecom(301019, QStringLiteral("media md5 not match"));
+            v.body = json({{"errcode", 0}, {"errmsg", "ok"}});
+            return v;
+        }
         if (type != u"markdown" && type != u"text")
             return wecom(40008, QStringLiteral("invalid message type"));
         const QString content = o.value(type).toObject().value("content").toString();
@@ -436,15 +522,44 @@ ChatServer::Verdict ChatServer::judge(const Chat &chat, const Received &request)
         const auto discord = [&](int status, int code, const QString &message) {
             return refuse(status, json({{"message", message}, {"code", code}}), message);
         };
-        if (!isJson)
+        // A message with files: its JSON in payload_json, the files as
+        // files[n], each named in its attachments.
+        QJsonObject message = o;
+        bool withFile = false;
+        if (request.contentType.toLower().startsWith("multipart/form-data")) {
+            const auto parts = formParts(request.contentType, request.body);
+            if (!parts)
+                return discord(400, 50035, QStringLiteral("Invalid Form Body"));
+            const FormPart *payload = field(*parts, "payload_json");
+            message = payload ? QJsonDocument::fromJson(payload->data).object() : QJsonObject();
+            const QJsonArray attachments = message.value("attachments").toArray();
+            for (const FormPart &part : *parts) {
+                if (part.name == "payload_json")
+                    continue;
+                static const QRegularExpression fileField(QStringLiteral(R"(^files\[(\d+)\]$)"));
+                const auto n = fileField.match(QString::fromUtf8(part.name));
+                if (!n.hasMatch() || part.filename.isEmpty() || part.data.isEmpty())
+                    return discord(400, 50035, QStringLiteral("Invalid Form Body: files"));
+                if (part.data.size() > 10 * 1024 * 1024)
+                    return discord(413, 40005, QStringLiteral("Request entity too large"));
+                const bool named = std::any_of(attachments.begin(), attachments.end(), [&](const QJsonValue &a) {
+                    return a.toObject().value("id").toInteger(-1) == n.captured(1).toLongLong()
+                           && a.toObject().value("filename").toString() == QString::fromUtf8(part.filename);
+                });
+                if (!named)
+                    return discord(400, 50035, QStringLiteral("Invalid Form Body: attachments"));
+                withFile = true;
+            }
+        } else if (!isJson) {
             return discord(400, 50006, QStringLiteral("Cannot send an empty message"));
-        const QString content = o.value("content").toString();
-        if (content.isEmpty())
+        }
+        const QString content = message.value("content").toString();
+        if (content.isEmpty() && !withFile)
             return discord(400, 50006, QStringLiteral("Cannot send an empty message"));
         if (codePoints(content) > 2000)
             return discord(400, 50035, QStringLiteral("Invalid Form Body: content: Must be 2000 or fewer in length."));
         // Mentions a headline might hold must not ping anyone.
-        const QJsonValue parse = o.value("allowed_mentions").toObject().value("parse");
+        const QJsonValue parse = message.value("allowed_mentions").toObject().value("parse");
         if (!parse.isArray() || !parse.toArray().isEmpty())
             return discord(400, 50035, QStringLiteral("Invalid Form Body: allowed_mentions"));
         v.status = 204;
@@ -456,7 +571,34 @@ ChatServer::Verdict ChatServer::judge(const Chat &chat, const Received &request)
             return refuse(status, json({{"ok", false}, {"error_code", status}, {"description", description}}),
                           description);
         };
-        if (!request.path.contains("/bot" + chat.token.toUtf8() + "/sendMessage"))
+        const QByteArray bot = "/bot" + chat.token.toUtf8();
+        if (request.path.endsWith(bot + "/sendPhoto")) {
+            // A photo as a form: chat_id, the photo (a file, 10 MB at most),
+            // a caption of up to 1024 characters.
+            const auto parts = formParts(request.contentType, request.body);
+            if (!parts)
+                return telegram(400, QStringLiteral("Bad Request: there is no photo in the request"));
+            const FormPart *chatId = field(*parts, "chat_id");
+            if (!chatId || QString::fromUtf8(chatId->data) != chat.chatId)
+                return telegram(400, QStringLiteral("Bad Request: chat not found"));
+            const FormPart *photo = field(*parts, "photo");
+            if (!photo || photo->filename.isEmpty() || photo->data.isEmpty())
+                return telegram(400, QStringLiteral("Bad Request: there is no photo in the request"));
+            if (photo->data.size() > 10'000'000)
+                return telegram(400, QStringLiteral("Bad Request: file is too big"));
+            if (!isPicture(photo->data))
+                return telegram(400, QStringLiteral("Bad Request: IMAGE_PROCESS_FAILED"));
+            const FormPart *caption = field(*parts, "caption");
+            const QString captionText = caption ? QString::fromUtf8(caption->data) : QString();
+            if (codePoints(captionText) > 1024)
+                return telegram(400, QStringLiteral("Bad Request: message caption is too long"));
+            v.body = json({{"ok", true},
+                           {"result", QJsonObject{{"message_id", chat.messages + 1},
+                                                  {"photo", QJsonArray{QJsonObject{{"file_size", photo->data.size()}}}},
+                                                  {"caption", captionText}}}});
+            return v;
+        }
+        if (!request.path.contains(bot + "/sendMessage"))
             return telegram(401, QStringLiteral("Unauthorized"));
         if (!isJson)
             return telegram(400, QStringLiteral("Bad Request: message text is empty"));

@@ -5,7 +5,9 @@
 // at the path its kind documents: it checks the request's shape and size
 // as the chat does, verifies the DingTalk and Feishu signatures, answers
 // as the chat answers (also with each documented refusal, a 429 with its
-// wait, a 202 without body, a stall), and records every request.
+// wait, a 202 without body, a stall), and records every request. Pictures
+// too: WeCom's image message (Base64 with its MD5, 2 MB at most), Telegram's
+// sendPhoto and a Discord message with a file, both as multipart forms.
 //
 // The server's data are guarded, so a test may register chats, choose
 // answers and read what was received from any thread while the server
@@ -23,6 +25,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -53,6 +56,19 @@ public:
         QString problem; // why the request was refused; empty when it was taken
         QDateTime at;
     };
+
+    // One field of a multipart/form-data body.
+    struct FormPart
+    {
+        QByteArray name;
+        QByteArray filename; // empty: a text field
+        QByteArray type;
+        QByteArray data;
+    };
+    // The fields of a multipart/form-data body, read strictly (the boundary
+    // of the Content-Type, CRLF line ends, a closing delimiter); nothing
+    // when it is not one.
+    static std::optional<QList<FormPart>> formParts(const QByteArray &contentType, const QByteArray &body);
 
     explicit ChatServer(QSslConfiguration tls);
     ~ChatServer();

@@ -82,9 +82,9 @@ QStringList 窗口库位置()
     return places;
 }
 
-// Runs an entry of the window library: the window, or the card run. A
-// library that is missing or does not load is one line on stderr.
-int 窗口库运行(int argc, char *argv[], const char *入口名, const QString &无法运行, int 失败码)
+// An entry of the window library; null with 问题 when the library is
+// missing or does not load.
+窗口库::入口 窗口库入口(const char *入口名, QString &问题)
 {
     const QStringList places = 窗口库位置();
     const auto found =
@@ -96,13 +96,25 @@ int 窗口库运行(int argc, char *argv[], const char *入口名, const QString
                            places.isEmpty() ? QStringLiteral("the program's own folder, which the system did not tell")
                                             : places.join(QStringLiteral(", ")));
     } else {
+        // Loaded for the rest of the run.
         QLibrary library(*found);
         if (library.load()) {
             if (const auto start = reinterpret_cast<窗口库::入口>(library.resolve(入口名)))
-                return start(argc, argv);
+                return start;
         }
         problem = library.errorString();
     }
+    问题 = problem;
+    return nullptr;
+}
+
+// Runs an entry of the window library: the window, or the card run. A
+// library that is missing or does not load is one line on stderr.
+int 窗口库运行(int argc, char *argv[], const char *入口名, const QString &无法运行, int 失败码)
+{
+    QString problem;
+    if (const 窗口库::入口 start = 窗口库入口(入口名, problem))
+        return start(argc, argv);
     // The line in the locale's code page, as the other runs write theirs.
     std::setlocale(LC_ALL, "");
     命令行::错误行(QStringLiteral("morvane: ") + 无法运行 + problem);
@@ -126,6 +138,15 @@ int main(int argc, char *argv[])
             return 窗口库运行(argc, argv, 窗口库::卡片入口名,
                               QStringLiteral("report not written: the card needs the window's library: "),
                               命令行::未写出);
+        break;
+    case 命令行::动作::发送:
+        // A chat that takes the card: the library paints it. Without the
+        // library the other chats are posted to all the same.
+        if (命令行::发送要卡片(parser.发送())) {
+            QString problem;
+            if (const 窗口库::入口 start = 窗口库入口(窗口库::卡片入口名, problem))
+                return start(argc, argv);
+        }
         break;
     default:
         break;

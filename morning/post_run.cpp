@@ -1,5 +1,7 @@
 #include "morning/post_run.h"
 
+#include "morning/card.h"
+
 #include "deliver/channels.h"
 #include "deliver/post.h"
 #include "platform/secret.h"
@@ -26,8 +28,15 @@ QList<发送早报::陈旧来源> 旧数据来源(const 早报状态 &状态)
     return {生成早报::内容(状态, 生成早报::日期文字(现在.date())), 旧数据来源(状态), 现在, {}};
 }
 
+bool 发送要卡片(const 发送任务 &任务)
+{
+    发送早报::发送选项 options;
+    options.群名 = 任务.群名;
+    return 发送早报::要卡片图片(options);
+}
+
 int 运行发送(const 发送任务 &任务, const std::function<void(const QString &)> &原错误输出,
-             const std::function<void(const QString &)> &原输出)
+             const std::function<void(const QString &)> &原输出, const 生成早报::卡片画法 &画)
 {
     // Neither a line of ours nor a chat's answer may show a channel's
     // address or secret, nor the weather key.
@@ -49,7 +58,8 @@ int 运行发送(const 发送任务 &任务, const std::function<void(const QStr
     无窗口早报 run;
     准备早报(run, 任务.城市, 错误输出);
     if (const QStringList stale = 不新鲜之处(run.状态, run.环境); 任务.严格 && !stale.isEmpty()) {
-        错误输出(QStringLiteral("morvane: not posted: --strict, and not complete and fresh: ") + stale.join(QStringLiteral("；")));
+        错误输出(QStringLiteral("morvane: not posted: --strict, and not complete and fresh: ")
+                 + stale.join(QStringLiteral("；")));
         return 来源不新鲜;
     }
 
@@ -57,8 +67,11 @@ int 运行发送(const 发送任务 &任务, const std::function<void(const QStr
     options.群名 = 任务.群名;
     options.再发 = 任务.再发;
     options.数据夹 = run.环境.数据夹;
+    发送早报::待发早报 message = 待发早报于(run.状态, run.环境.现在());
+    if (画 && 发送早报::要卡片图片(options))
+        message.图片 = 卡片图片(run.状态, 生成早报::日期文字(run.环境.现在().date()), 画);
     int code = 成功;
-    for (const 发送早报::群结果 &r : 发送早报::发送(待发早报于(run.状态, run.环境.现在()), options)) {
+    for (const 发送早报::群结果 &r : 发送早报::发送(message, options)) {
         switch (r.类) {
         case 发送早报::群结果::类别::已发送:
             输出(r.名称 + QStringLiteral(": ") + r.说明);

@@ -8,6 +8,7 @@
 #include "deliver/message.h"
 #include "morning/command_line.h"
 #include "morning/morning.h"
+#include "report/card.h"
 
 #include <QDateTime>
 #include <QList>
@@ -33,7 +34,13 @@ QList<发送早报::陈旧来源> 旧数据来源(const 早报状态 &状态);
 // one a line "morvane: <name>: <result>" on 错误输出. Returns 成功, or
 // 有群未发送 when a channel did not take it (one that had the day's report
 // already counts as taken).
+// 画 paints the picture card for the channels that post it (form=card);
+// without it, those channels fail ("没有早报图片") and the others post.
 int 运行发送(const 发送任务 &任务, const std::function<void(const QString &)> &错误输出 = 错误行,
-             const std::function<void(const QString &)> &输出 = 输出行);
+             const std::function<void(const QString &)> &输出 = 输出行, const 生成早报::卡片画法 &画 = {});
+
+// Whether the posting of 任务 goes to a channel that posts the picture card:
+// then the program runs it through the window library, which can paint.
+bool 发送要卡片(const 发送任务 &任务);
 
 } // namespace 命令行

@@ -98,7 +98,7 @@ class PostTest : public QObject
     ChatServer &chats() { return m_chats->server(); }
 
     // Registers a chat on the server and its channel in 设置.ini.
-    QUrl 加群(const QString &名称, Kind 类, const QString &密钥 = {})
+    QUrl 加群(const QString &名称, Kind 类, const QString &密钥 = {}, const QString &形式 = {})
     {
         const QUrl url = chats().addChat(名称, 类, 密钥, QStringLiteral("-1001234"));
         QList<std::pair<QString, QString>> keys{{QStringLiteral("type"), ChatServer::kindName(类)},
@@ -107,6 +107,8 @@ class PostTest : public QObject
             keys.append({QStringLiteral("secret"), 密钥});
         if (类 == Kind::Telegram)
             keys.append({QStringLiteral("chat_id"), QStringLiteral("-1001234")});
+        if (!形式.isEmpty())
+            keys.append({QStringLiteral("form"), 形式});
         写入群(名称, keys);
         return url;
     }
@@ -233,6 +235,27 @@ private slots:
         const QString text = 字段(received[0].body, field);
         QVERIFY2(text.contains(headline), qPrintable(text));
         QVERIFY2(QString::fromUtf8(received[0].body).contains(QStringLiteral("龙岗")), received[0].body.constData());
+    }
+
+    // A chat that takes the report as a picture (form=card) gets the card
+    // the window library paints, also with no display; a chat beside it
+    // gets its text as ever.
+    void cardChannelGetsThePicture()
+    {
+        加群(QStringLiteral("team"), Kind::WeCom, {}, QStringLiteral("card"));
+        加群(QStringLiteral("ops"), Kind::Slack);
+        QProcessEnvironment env = 调度环境();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        const 运行结果 r = 运行({QStringLiteral("--post")}, env);
+        QCOMPARE(r.退出码, 0);
+        QVERIFY2(r.错误.isEmpty(), r.错误.constData());
+        QCOMPARE(行(r.输出), (QStringList{QStringLiteral("ops: 已发送"), QStringLiteral("team: 已发送")}));
+        const auto received = chats().received(QStringLiteral("team"));
+        QCOMPARE(received.size(), 1);
+        QVERIFY2(received[0].problem.isEmpty(), qPrintable(received[0].problem));
+        QVERIFY2(received[0].body.contains("\"msgtype\":\"image\""), received[0].body.left(200).constData());
+        QCOMPARE(chats().received(QStringLiteral("ops")).size(), 1);
     }
 
     // A daily posting run twice posts once; --again posts again; a chat
@@ -397,8 +420,8 @@ private slots:
         QVERIFY2(r.错误行().value(0).startsWith(QStringLiteral("morvane: warning: 天气请求失败：连接中断")),
                  r.错误.constData());
         if (strict) {
-            QVERIFY2(r.错误行().last().startsWith(
-                         QStringLiteral("morvane: not posted: --strict, and not complete and fresh: 天气来自上次数据（")),
+            QVERIFY2(r.错误行().last().startsWith(QStringLiteral(
+                         "morvane: not posted: --strict, and not complete and fresh: 天气来自上次数据（")),
                      qPrintable(r.错误行().last()));
             QCOMPARE(次数(QStringLiteral("team")), 0);
             QVERIFY(r.输出.isEmpty());

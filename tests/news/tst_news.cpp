@@ -3,6 +3,7 @@
 #include "morning/steps.h"
 #include "platform/codepage.h"
 #include "report/write.h"
+#include "message_log.h"
 #include "source_server.h"
 #include "testenv.h"
 
@@ -37,9 +38,10 @@ QLabel *新闻标签(const 主窗口 &w, int 编号)
     return 测试::控件<QLabel>(w, QStringLiteral("新闻%1").arg(编号));
 }
 
+// The status line but the time of the last start or refresh.
 QString 状态栏(const 主窗口 &w)
 {
-    return 测试::控件<QLabel>(w, QStringLiteral("状态"))->text();
+    return 测试::去掉更新时间(测试::控件<QLabel>(w, QStringLiteral("状态"))->text());
 }
 
 QAbstractButton *按钮(const 主窗口 &w, const char *名称)

@@ -59,9 +59,10 @@ QStringList 新闻链接(const 主窗口 &w)
     return out;
 }
 
+// The status line but the time of the last start or refresh.
 QString 状态栏(const 主窗口 &w)
 {
-    return 测试::控件<QLabel>(w, QStringLiteral("状态"))->text();
+    return 测试::去掉更新时间(测试::控件<QLabel>(w, QStringLiteral("状态"))->text());
 }
 
 // The demo sources in a folder of their own, so that their answers can change.

@@ -241,6 +241,7 @@ QIcon 窗口图标()
              &主窗口::复制为文字_Click);
     设置无障碍名称();
     准备城市补全();
+    呈现链接样式(); // no headline yet: none looks like a link
 
     ui->城市s->setFocus();
 }

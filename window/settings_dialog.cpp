@@ -200,6 +200,9 @@ struct 设置窗口::字段
         field->addWidget(hint);
         auto *label = new QLabel(item.名称 + QStringLiteral("："));
         label->setBuddy(edit);
+        // Level with the field, not with the field and its message.
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setContentsMargins(0, std::max(0, (edit->sizeHint().height() - label->sizeHint().height()) / 2), 0, 0);
         form->addRow(label, field);
 
         m_字段.append({item, edit, hint, saved.value(item.键)});

@@ -24,16 +24,6 @@ void 告知不支持(const 步骤环境 &环境)
         环境.告知(QStringLiteral("更新失败"), QStringLiteral("当前城市暂不支持查询"));
 }
 
-// Why a city has no code: a name the table does not have, or a city file
-// read in the wrong code page (what it could not read shows as U+FFFD).
-QString 不在城市表(const QString &城市, const 步骤环境 &环境)
-{
-    if (城市.contains(QChar::ReplacementCharacter))
-        return QStringLiteral("城市文件不是本机代码页（%1）的文字，读不出城市名")
-            .arg(QString::fromLatin1(环境.页.名称().isEmpty() ? QByteArrayLiteral("ANSI") : 环境.页.名称()));
-    return QStringLiteral("“%1”不在城市表中").arg(城市);
-}
-
 // An answer made longer ago than the kept weather may be shown counts as
 // kept, not fresh: said with the answer's own time.
 void 说明答案时间(早报状态 &状态, const 步骤环境 &环境)
@@ -46,6 +36,14 @@ void 说明答案时间(早报状态 &状态, const 步骤环境 &环境)
 }
 
 } // namespace
+
+QString 不在城市表(const QString &城市, const 步骤环境 &环境)
+{
+    if (城市.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("城市文件不是本机代码页（%1）的文字，读不出城市名")
+            .arg(QString::fromLatin1(环境.页.名称().isEmpty() ? QByteArrayLiteral("ANSI") : 环境.页.名称()));
+    return QStringLiteral("“%1”不在城市表中").arg(城市);
+}
 
 QString 截至说明(const 早报状态 &状态, const QDateTime &现在)
 {

@@ -21,6 +21,10 @@ void 归于城市(早报状态 &状态, const QString &城市, const QString &�
 // others keep this city's earlier ones (said with their time), 天气 is
 // emptied after the box.
 void 刷新天气(早报状态 &状态, const 步骤环境 &环境);
+// Why a city has no code, for the status line: a name the city table does
+// not have ("“火星城”不在城市表中"), or a city file read in the wrong code
+// page (what could not be read shows as U+FFFD).
+QString 不在城市表(const QString &城市, const 步骤环境 &环境);
 // "数据截至 <fetched>" for the weather the state holds, with the answer's
 // own time when it has one: "（天气更新于 07:30）".
 QString 截至说明(const 早报状态 &状态, const QDateTime &现在);

@@ -183,6 +183,19 @@ QStringList 普通早报行(const 早报内容 &内容)
     return lines + 结尾(内容);
 }
 
+QStringList 文字早报行(const 早报内容 &内容)
+{
+    QStringList lines = 开头(内容);
+    for (int i = 0; i < 新闻页::条数; ++i) {
+        QString line = QString::number(i + 1) + QLatin1Char(':') + 一行(内容.标题[i]);
+        const QString &link = 内容.链接[i];
+        if (link.size() < 链接长度上限 && 是网页链接(link))
+            line += QLatin1Char(' ') + 链接文字(link);
+        lines << line;
+    }
+    return lines + 结尾(内容);
+}
+
 链接早报 链接早报结构(const 早报内容 &内容)
 {
     链接早报 report{开头(内容), {}, 结尾(内容)};

@@ -46,6 +46,13 @@ QStringList 普通早报行(const 早报内容 &内容);
 QString 单行文字(const QString &文字);
 QStringList 链接早报行(const 早报内容 &内容);
 
+// The report for chats that show only text: the plain report's 20 lines, each
+// headline followed by a blank and its link ("1:标题 https://…"). The link is
+// written as the linked report writes it into the href, and only when that
+// one would hold it (an http or https link with a host, shorter than
+// 链接长度上限); any other headline is "N:标题" alone.
+QStringList 文字早报行(const 早报内容 &内容);
+
 // The linked report by its parts: the lines before the headlines, each
 // headline it keeps, and the lines after them. 链接早报行 writes it as text,
 // 链接早报HTML as HTML; neither reads the other.

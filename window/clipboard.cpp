@@ -13,4 +13,11 @@ std::unique_ptr<QMimeData> 剪贴板内容(const 早报状态 &状态, 种类 �
     return mime;
 }
 
+std::unique_ptr<QMimeData> 文字剪贴板内容(const 早报状态 &状态, const QString &日期)
+{
+    auto mime = std::make_unique<QMimeData>();
+    mime->setText(早报文本(文字早报行(内容(状态, 日期))));
+    return mime;
+}
+
 } // namespace 生成早报

@@ -33,6 +33,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
+#include <QLocale>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
@@ -122,16 +123,46 @@ struct 动作期间
     ~动作期间() { --count; }
 };
 
-// Opens an article link with the desktop's default handler, only when it is
-// an absolute http or https URL; anything else opens nothing.
-void 打开链接(const QString &链接)
+// The article link a click opens: only an absolute http or https URL; for
+// anything else an empty one, and nothing is opened.
+QUrl 可打开链接(const QString &链接)
 {
     const QUrl url(链接, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return;
+        return {};
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
+        return url;
+    return {};
+}
+
+// "更新于 07:31": when the window last asked every source, with the date
+// when it was not today.
+QString 更新说明(const QDateTime &时间, const QDateTime &现在)
+{
+    const QString format = 时间.date() == 现在.date()                 ? QStringLiteral("HH:mm")
+                           : 时间.date().year() == 现在.date().year() ? QStringLiteral("MM-dd HH:mm")
+                                                                      : QStringLiteral("yyyy-MM-dd HH:mm");
+    return QStringLiteral("更新于 ") + QLocale::c().toString(时间, format);
+}
+
+// A caption's text colour: muted for values from before, else the window's.
+// By a style sheet of its own: under the window's style sheet a palette
+// set on a label is replaced once the label is polished.
+void 设文字颜色(QWidget *控件, bool 旧值)
+{
+    const QString sheet = 旧值 ? QStringLiteral("color: %1;").arg(窗口样式::旧值颜色().name()) : QString();
+    if (控件->styleSheet() != sheet)
+        控件->setStyleSheet(sheet);
+}
+
+// A caption's tooltip: the caption (shown as text), and below it what is
+// to be known of its values, if anything.
+QString 来历提示(const QString &文字, const QString &说明)
+{
+    if (文字.isEmpty() || 说明.isEmpty())
+        return 纯文本提示(文字);
+    return 纯文本提示(文字 + QLatin1Char('\n') + 说明);
 }
 
 // The icon, a PNG, read by Qt's own PNG reader: a reader told the format
@@ -177,7 +208,15 @@ QIcon 窗口图标()
     // The text box is the state's city: the report names what it shows at
     // the moment of the click.
     m_早报.城市 = ui->城市s->text();
-    connect(ui->城市s, &QLineEdit::textChanged, this, [this](const QString &text) { m_早报.城市 = text; });
+    connect(ui->城市s, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_早报.城市 = text;
+        // whether the weather shown is still that of the box's city
+        呈现状态();
+        呈现来历();
+    });
+    // Enter in the city box is "更新".
+    connect(ui->城市s, &QLineEdit::returnPressed, this, [this] { 运行动作(&主窗口::更新_Click); });
+    ui->状态->setArea(ui->状态->geometry());
 
     m_输入挡板 = std::make_unique<输入挡板>([this] { 退出(); });
     m_网络.设置等待钩子([this](bool waiting) { 等待中(waiting); });
@@ -197,8 +236,11 @@ QIcon 窗口图标()
     添加操作(QStringLiteral("设置…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), &主窗口::设置_Click);
     添加发送();
     添加操作(QStringLiteral("复制为图片"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &主窗口::复制为图片);
+    添加操作(QStringLiteral("复制为文字（标题 + 链接）"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+             &主窗口::复制为文字_Click);
     设置无障碍名称();
     准备城市补全();
+    呈现链接样式(); // no headline yet: none looks like a link
 
     ui->城市s->setFocus();
 }
@@ -224,14 +266,43 @@ void 主窗口::呈现()
     for (size_t i = 0; i < m_天气标签.size(); ++i)
         m_天气标签[i]->setText(weather[i]);
     ui->每日一言->setText(m_早报.每日一言);
-    QStringList said = m_早报.状态消息;
-    if (!m_进行中.isEmpty())
-        said.prepend(m_进行中);
-    const QString status = 平台::隐去机密(said.join(QStringLiteral("；")));
-    ui->状态->setText(status);
-    ui->状态->setToolTip(纯文本提示(status));
-    ui->状态->setAccessibleDescription(status); // else a screen reader reads the tooltip's markup
+    呈现状态();
     呈现提示();
+}
+
+void 主窗口::呈现状态()
+{
+    QList<StatusLabel::Part> parts;
+    if (!m_进行中.isEmpty())
+        parts.append({平台::隐去机密(m_进行中)});
+    // All but the first of the sources' messages may give way to "…" when
+    // the line is full; the whole text is in the tooltip.
+    for (qsizetype i = 0; i < m_早报.状态消息.size(); ++i)
+        parts.append({平台::隐去机密(m_早报.状态消息[i]), true, i > 0});
+    if (m_更新于.isValid())
+        parts.append({更新说明(m_更新于, m_外界.时钟())});
+    const QString otherCity = 别城提示();
+    if (!otherCity.isEmpty())
+        parts.append({otherCity});
+    for (const 附注 &note : std::as_const(m_附注))
+        parts.append({平台::隐去机密(note.文字), note.失败});
+    ui->状态->setParts(parts);
+    const QString status = ui->状态->text();
+    ui->状态->setToolTip(换行提示(status));
+    ui->状态->setAccessibleDescription(status); // else a screen reader reads the tooltip's markup
+    ui->城市s->setToolTip(纯文本提示(otherCity));
+}
+
+QString 主窗口::别城提示() const
+{
+    bool shown = false;
+    for (int i = 0; i < 天气页::项数; ++i)
+        shown = shown || 天气页::按序字段(m_早报.天气, i).has_value();
+    // By the name: the code of what is typed is known only once it is asked
+    // for. Weather of no known city (set as a whole) is taken as it is.
+    if (!shown || m_早报.天气城市.isEmpty() || 获取天气::同一城市(m_早报, m_早报.城市, QString()))
+        return {};
+    return QStringLiteral("天气仍是“%1”的，按“更新”或回车查询“%2”").arg(m_早报.天气城市, m_早报.城市);
 }
 
 const 步骤环境 &主窗口::环境()
@@ -273,8 +344,19 @@ void 主窗口::运行动作(void (主窗口::*处理)())
 {
     const 动作期间 running(m_动作中);
     m_环境.reset();
-    m_早报.状态消息.clear();
+    m_附注.clear();
+    m_问过来源 = false;
+    // The sources' messages stay until the sources are asked again (the
+    // handler clears them then): a report written meanwhile is made of what
+    // they say.
+    const qsizetype said = m_早报.状态消息.size();
     运行步骤(m_早报, [this, 处理] { (this->*处理)(); });
+    // What went wrong in an action that asked no source is its own.
+    if (!m_问过来源 && m_早报.状态消息.size() > said) {
+        for (qsizetype i = said; i < m_早报.状态消息.size(); ++i)
+            m_附注.append({m_早报.状态消息[i], true});
+        m_早报.状态消息.resize(said);
+    }
     呈现();
 }
 
@@ -382,6 +464,10 @@ void 主窗口::Form_Load(const std::optional<QString> &本次城市, std::optio
     // Not taken (the start was called off first): it ends now.
     if (ahead)
         ahead->中止();
+    if (!m_退出) {
+        m_更新于 = m_外界.时钟();
+        呈现();
+    }
 }
 
 void 主窗口::先行显示()
@@ -402,7 +488,18 @@ void 主窗口::先行显示()
 
 void 主窗口::刷新全部()
 {
+    m_问过来源 = true;
+    m_早报.状态消息.clear();
     运行刷新(m_早报, 环境(), [this](启动步, bool) { 呈现(); });
+    if (!m_退出)
+        m_更新于 = m_外界.时钟();
+}
+
+void 主窗口::复制为文字_Click()
+{
+    const QString date = 生成早报::日期文字(m_外界.时钟().date());
+    QGuiApplication::clipboard()->setMimeData(生成早报::文字剪贴板内容(m_早报, date).release());
+    m_附注.append({QStringLiteral("早报（标题 + 链接）已复制，可直接粘贴")});
 }
 
 void 主窗口::写早报(生成早报::种类 类)
@@ -424,7 +521,7 @@ void 主窗口::写早报(生成早报::种类 类)
 void 主窗口::复制早报(生成早报::种类 类, const QString &日期)
 {
     QGuiApplication::clipboard()->setMimeData(生成早报::剪贴板内容(m_早报, 类, 日期).release());
-    m_早报.状态消息 << QStringLiteral("早报已复制，可直接粘贴");
+    m_附注.append({QStringLiteral("早报已复制，可直接粘贴")});
 }
 
 void 主窗口::复制为图片()
@@ -456,9 +553,21 @@ void 主窗口::生成_Click()
 
 void 主窗口::更新_Click()
 {
-    // A city that could not be saved is not looked up either.
-    生成城市::保存城市(m_早报.城市, 环境());
+    m_问过来源 = true;
+    m_早报.状态消息.clear();
+    // A city the table does not know is not saved: the next start would
+    // ask for it in vain. The weather step says why, in its box and in the
+    // status line, where it is said that it was not saved.
+    const QString city = m_早报.城市;
+    const bool unknown = 城市编码::查询城市编码(city, 环境().数据库来源()).类() == 城市编码::查询结果::类别::无行;
+    if (!unknown)
+        生成城市::保存城市(city, 环境()); // a city that could not be saved is not looked up either
     运行天气(m_早报, 环境());
+    if (unknown) {
+        const qsizetype said = m_早报.状态消息.indexOf(获取天气::不在城市表(city, 环境()));
+        if (said >= 0)
+            m_早报.状态消息[said] += QStringLiteral("，未保存");
+    }
     if (!m_退出)
         记下上次数据(m_早报, 环境());
 }
@@ -476,8 +585,17 @@ void 主窗口::打赏_Click()
 void 主窗口::设置_Click()
 {
     设置窗口 dialog(m_早报.城市, m_外界.数据夹, this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_早报.状态消息 << QStringLiteral("设置已保存，下一次操作起生效");
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!dialog.改了来源()) {
+        m_附注.append({QStringLiteral("设置已保存，下一次操作起生效")});
+        return;
+    }
+    // What the window shows came from the sources as they were set: asked
+    // again at once, so no report is made of it (or of nothing).
+    m_附注.append({QStringLiteral("设置已保存")});
+    m_环境.reset();
+    刷新全部();
 }
 
 void 主窗口::设置无障碍名称()
@@ -503,18 +621,63 @@ void 主窗口::设置无障碍名称()
 
 void 主窗口::呈现提示()
 {
-    // Headlines and indices are clipped at their label's edge. The texts come
-    // from the sources: shown as text, never as markup.
-    for (ClickLabel *headline : m_新闻) {
-        headline->setToolTip(纯文本提示(headline->text()));
+    for (ClickLabel *headline : m_新闻)
         headline->setAccessibleDescription(headline->text());
-    }
-    for (QLabel *label : m_天气标签) {
-        if (label->objectName().contains(u"指数"))
-            label->setToolTip(纯文本提示(label->text()));
+    for (QLabel *label : m_天气标签)
         label->setAccessibleDescription(label->text());
-    }
     ui->每日一言->setAccessibleDescription(ui->每日一言->text());
+    呈现来历();
+    呈现链接样式();
+}
+
+void 主窗口::呈现来历()
+{
+    // Headlines and indices are clipped at their label's edge: their full
+    // texts are tooltips. The texts come from the sources: shown as text,
+    // never as markup.
+    const QDateTime now = m_外界.时钟();
+    const auto kept = [](const 数据来历 &来历) { return 来历.类 == 数据来历::类别::旧存 && 来历.时间.isValid(); };
+
+    const bool newsKept = kept(m_早报.新闻来历);
+    const QString newsAge = newsKept ? 上次数据::截至说明(m_早报.新闻来历.时间, now) : QString();
+    for (ClickLabel *headline : m_新闻) {
+        设文字颜色(headline, newsKept);
+        headline->setToolTip(来历提示(headline->text(), newsAge));
+    }
+
+    const QString otherCity = 别城提示();
+    const bool weatherKept = kept(m_早报.天气来历);
+    QString weatherNote = otherCity;
+    if (otherCity.isEmpty() && weatherKept)
+        weatherNote = 获取天气::截至说明(m_早报, now);
+    for (QLabel *label : m_天气标签) {
+        设文字颜色(label, !weatherNote.isEmpty());
+        if (label->objectName().contains(u"指数") || !weatherNote.isEmpty())
+            label->setToolTip(来历提示(label->text(), weatherNote));
+        else
+            label->setToolTip(QString());
+    }
+
+    const bool sayingKept = kept(m_早报.一言来历);
+    设文字颜色(ui->每日一言, sayingKept);
+    ui->每日一言->setToolTip(sayingKept ? 来历提示(ui->每日一言->text(), 上次数据::截至说明(m_早报.一言来历.时间, now))
+                                        : QString());
+}
+
+void 主窗口::呈现链接样式()
+{
+    // The design draws every headline underlined with a hand: only where a
+    // click opens something.
+    for (size_t i = 0; i < m_新闻.size(); ++i) {
+        ClickLabel *headline = m_新闻[i];
+        const bool link = !可打开链接(m_早报.新闻[i].链接).isEmpty();
+        QFont font = headline->font();
+        if (font.underline() != link) {
+            font.setUnderline(link);
+            headline->setFont(font);
+        }
+        headline->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
 }
 
 namespace {
@@ -557,7 +720,9 @@ void 主窗口::准备城市补全()
 void 主窗口::打开新闻(int 编号)
 {
     // Only absolute http(s) links are opened; an empty entry opens nothing.
-    打开链接(m_早报.新闻链接(编号 - 1));
+    const QUrl url = 可打开链接(m_早报.新闻链接(编号 - 1));
+    if (!url.isEmpty() && !QDesktopServices::openUrl(url))
+        m_附注.append({QStringLiteral("无法打开新闻链接：系统未能启动浏览器"), true});
 }
 
 void 主窗口::新闻1_Click()

@@ -8,6 +8,8 @@
 #include "sources/ahead.h"
 #include "window/message_box.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -87,6 +89,9 @@ public:
     // posted to every enabled chat of 设置.ini once the user confirms the
     // chats named; the status line says what each chat answered.
     void 发送到群();
+    // "复制为文字（标题 + 链接）" (in the context menu): the report for chats
+    // that show only text on the clipboard, each headline with its link.
+    void 复制为文字_Click();
 
     // The state the window shows.
     const 早报状态 &早报() const { return m_早报; }
@@ -151,6 +156,18 @@ private:
     void 设置无障碍名称();
     // The full texts of clipped captions as tooltips (and for screen readers).
     void 呈现提示();
+    // The status line: the sources' messages of the last action that asked
+    // them (failures, in red), the time of the last refresh, the weather of
+    // another city, and what the current action said of its own.
+    void 呈现状态();
+    // Captions whose values are kept from before, or are another city's
+    // weather, in a muted colour with their age or city in the tooltip.
+    void 呈现来历();
+    // A headline with a link to open looks like a link; any other is text.
+    void 呈现链接样式();
+    // When the weather shown is that of another city than the one in the
+    // box: what the status line and the box say of it; else empty.
+    QString 别城提示() const;
     // The city box completes names of the city table, read at the first key.
     void 准备城市补全();
     void 打开新闻(int 编号);
@@ -167,5 +184,14 @@ private:
     std::unique_ptr<QObject> m_输入挡板; // on the application while a request waits
     int m_动作中 = 0;                    // the start or a handler is running (they may nest)
     QString m_进行中;                    // first in the status line while the start waits for the news
+    // What the current action says of its own, after the sources' messages.
+    struct 附注
+    {
+        QString 文字;
+        bool 失败 = false;
+    };
+    QList<附注> m_附注;
+    QDateTime m_更新于;      // when the last start or "刷新全部" ended
+    bool m_问过来源 = false; // the current action asked the sources
     bool m_退出 = false;
 };

@@ -10,3 +10,11 @@ QString 纯文本提示(const QString &文字)
         return 文字;
     return QStringLiteral("<p style=\"white-space:pre-wrap\">") + 文字.toHtmlEscaped() + QStringLiteral("</p>");
 }
+
+QString 换行提示(const QString &文字)
+{
+    constexpr qsizetype 一行 = 40;
+    if (文字.size() <= 一行)
+        return 纯文本提示(文字);
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + 文字.toHtmlEscaped() + QStringLiteral("</p>");
+}

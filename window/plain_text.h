@@ -10,3 +10,8 @@
 // as rich tooltips are; any other text is the tooltip as it is, shown as
 // plain text.
 QString 纯文本提示(const QString &文字);
+
+// The same for a text that may be long (the status line): beyond a line's
+// worth it becomes rich text too, which Qt wraps at a readable width, where
+// a plain tooltip runs on in one line off the screen.
+QString 换行提示(const QString &文字);

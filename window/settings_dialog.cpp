@@ -70,7 +70,7 @@ QString 问题(const 设置项 &项, const QString &值)
     case 种类::主机:
         // The rule of the requests themselves.
         if (页面获取::主机地址(值, QStringLiteral("/")).isEmpty())
-            return QStringLiteral("只写主机名或“主机名:端口”，如 news.example.com，不带 https:// 和路径");
+            return QStringLiteral("只写主机名或“主机名:端口”，不带 https:// 和路径");
         return {};
     case 种类::整数: {
         bool ok = false;
@@ -94,6 +94,37 @@ QString 问题(const 设置项 &项, const QString &值)
         return {};
     }
     return {};
+}
+
+// The keys of where the sources are and how they are asked.
+const QStringList &来源键()
+{
+    static const QStringList keys{QStringLiteral("news_host"),  QStringLiteral("weather_host"),
+                                  QStringLiteral("files_host"), QStringLiteral("weather_appkey"),
+                                  QStringLiteral("ca_file"),    QStringLiteral("timeout_s")};
+    return keys;
+}
+
+// The main window's style sheet draws buttons and fields the same in every
+// state, and the dialog, a child of the window, takes it on: a disabled
+// button looked like one to click. The dialog's own rules win over those it
+// takes on, so its disabled controls are drawn in the palette's disabled
+// colours again.
+QString 禁用样式(const QPalette &pal)
+{
+    const QString text = pal.color(QPalette::Disabled, QPalette::ButtonText).name();
+    const QString back = pal.color(QPalette::Disabled, QPalette::Window).name();
+    const QString edge = pal.color(QPalette::Disabled, QPalette::Mid).name();
+    return QStringLiteral("QPushButton:disabled { color: %1; background-color: %2; border: 1px solid %3; }\n"
+                          "QLineEdit:disabled { color: %1; background-color: %2; border: 1px solid %3; }")
+        .arg(text, back, edge);
+}
+
+// Whether a value of this kind can be wrong, and so may need the line under
+// its field.
+bool 可出错(种类 类)
+{
+    return 类 == 种类::主机 || 类 == 种类::整数 || 类 == 种类::文件;
 }
 
 } // namespace
@@ -125,11 +156,18 @@ struct 设置窗口::字段
         edit->setClearButtonEnabled(true);
         auto *hint = new QLabel;
         hint->setObjectName(item.键 + QStringLiteral("_提示"));
-        hint->setWordWrap(true);
         hint->setTextFormat(Qt::PlainText);
         QPalette red = hint->palette();
         red.setColor(QPalette::WindowText, QColor(192, 0, 0));
         hint->setPalette(red);
+        // One line, kept free under each field that can be wrong: a line that
+        // came and went would move the fields below it under the pointer.
+        // Every message fits it at the dialog's least width.
+        hint->setFixedHeight(hint->fontMetrics().height());
+        hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        QSizePolicy keep = hint->sizePolicy();
+        keep.setRetainSizeWhenHidden(可出错(item.类));
+        hint->setSizePolicy(keep);
         hint->hide();
 
         auto *line = new QHBoxLayout;
@@ -164,10 +202,18 @@ struct 设置窗口::字段
         field->addWidget(hint);
         auto *label = new QLabel(item.名称 + QStringLiteral("："));
         label->setBuddy(edit);
+        // Level with the field, not with the field and its message.
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setContentsMargins(0, std::max(0, (edit->sizeHint().height() - label->sizeHint().height()) / 2), 0, 0);
         form->addRow(label, field);
 
         m_字段.append({item, edit, hint, saved.value(item.键)});
-        connect(edit, &QLineEdit::textChanged, this, [this, index = m_字段.size() - 1] { 检查(m_字段[index]); });
+        connect(edit, &QLineEdit::textChanged, this, [this, index = m_字段.size() - 1] {
+            // A result of the test was for the values as they were.
+            if (m_结果)
+                m_结果->clear();
+            检查(m_字段[index]);
+        });
     }
 
     auto *path = new QLabel(QStringLiteral("保存在 %1").arg(QDir::toNativeSeparators(平台::设置::文件路径(m_数据夹))));
@@ -209,6 +255,7 @@ struct 设置窗口::字段
     layout->addWidget(m_结果);
     layout->addWidget(buttons);
     setMinimumWidth(560);
+    setStyleSheet(禁用样式(palette()));
     for (字段 &field : m_字段)
         检查(field);
 }
@@ -294,8 +341,16 @@ bool 设置窗口::保存()
             return false;
         }
     }
+    m_已改.clear();
+    for (const auto &[key, value] : std::as_const(changed))
+        m_已改 << key;
     accept();
     return true;
+}
+
+bool 设置窗口::改了来源() const
+{
+    return std::any_of(m_已改.begin(), m_已改.end(), [](const QString &key) { return 来源键().contains(key); });
 }
 
 void 设置窗口::测试连接()

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -47,6 +48,12 @@ public:
     // The settings the fields stand for, with the defaults for empty ones.
     平台::设置 当前设定() const;
 
+    // The keys the last 保存 wrote.
+    const QStringList &已改键() const { return m_已改; }
+    // Whether it changed where the sources are or how they are asked: what
+    // the window shows came from them as they were.
+    bool 改了来源() const;
+
 protected:
     // Closing while the sources are asked ends the requests first.
     void reject() override;
@@ -68,4 +75,5 @@ private:
     群设置页 *m_群页 = nullptr;
     页面获取::客户端 *m_客户端 = nullptr; // while the sources are asked
     bool m_关闭待定 = false;
+    QStringList m_已改;
 };

@@ -61,6 +61,11 @@ void 白底(QWidget &窗口)
     窗口.setAutoFillBackground(true);
 }
 
+QColor 旧值颜色()
+{
+    return QColor(112, 112, 112);
+}
+
 void 居中(QWidget &窗口)
 {
     if (const QScreen *s = 窗口.screen())

@@ -2,6 +2,7 @@
 
 // The look the window and its dialogs share.
 
+#include <QColor>
 #include <QFont>
 
 class QWidget;
@@ -15,6 +16,11 @@ QFont 标准字体();
 // Background and text in the colours of text areas (white, black), as the
 // design has them, not the grey of dialogs.
 void 白底(QWidget &窗口);
+
+// The text colour of captions whose values are kept from an earlier fetch
+// (or belong to another city than the one typed): muted beside fresh ones,
+// still easy to read on white.
+QColor 旧值颜色();
 
 // In the middle of the screen the window is on.
 void 居中(QWidget &窗口);

@@ -3,6 +3,7 @@
 #include "morning/steps.h"
 #include "platform/codepage.h"
 #include "report/write.h"
+#include "message_log.h"
 #include "source_server.h"
 #include "testenv.h"
 
@@ -37,9 +38,10 @@ QLabel *新闻标签(const 主窗口 &w, int 编号)
     return 测试::控件<QLabel>(w, QStringLiteral("新闻%1").arg(编号));
 }
 
+// The status line but the time of the last start or refresh.
 QString 状态栏(const 主窗口 &w)
 {
-    return 测试::控件<QLabel>(w, QStringLiteral("状态"))->text();
+    return 测试::去掉更新时间(测试::控件<QLabel>(w, QStringLiteral("状态"))->text());
 }
 
 QAbstractButton *按钮(const 主窗口 &w, const char *名称)
@@ -116,6 +118,9 @@ private slots:
     void unsafeLinksOpenNothing_data();
     void unsafeLinksOpenNothing();
     void doubleClickOpensOnce();
+    void headlineLooksLikeALinkOnlyWithOne_data();
+    void headlineLooksLikeALinkOnlyWithOne();
+    void openerThatFailsIsSaid();
 
     void endToEnd();
 
@@ -376,6 +381,65 @@ void NewsTest::doubleClickOpensOnce()
     const QPoint at = first->mapTo(&w, first->rect().center());
     QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, at);
     QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://n.example/0.html"))});
+}
+
+// Underlined with a hand where a click opens the link; any other headline
+// (a video without a link, a link that is not opened) is drawn as text.
+void NewsTest::headlineLooksLikeALinkOnlyWithOne_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("looksLikeALink");
+
+    QTest::newRow("https") << "https://n.example/0.html" << true;
+    QTest::newRow("http") << "http://n.example/0.html" << true;
+    QTest::newRow("video without a link") << "" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("relative") << "news/1.html" << false;
+    QTest::newRow("https without host") << "https:///1.html" << false;
+}
+
+void NewsTest::headlineLooksLikeALinkOnlyWithOne()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, looksLikeALink);
+
+    主窗口 w(窗外());
+    早报状态 s;
+    s.新闻[0] = {QStringLiteral("头条"), link};
+    s.新闻[1] = {QStringLiteral("次条"), QStringLiteral("https://n.example/1.html")};
+    w.设置早报(s);
+    QLabel *first = 新闻标签(w, 1);
+    QCOMPARE(first->font().underline(), looksLikeALink);
+    QCOMPARE(first->cursor().shape(), looksLikeALink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QCOMPARE(first->font().pointSize(), 9);
+    // the other headline as designed
+    QVERIFY(新闻标签(w, 2)->font().underline());
+    QCOMPARE(新闻标签(w, 2)->cursor().shape(), Qt::PointingHandCursor);
+    // the links change: so does the look
+    s.新闻[0].链接 = looksLikeALink ? QString() : QStringLiteral("https://n.example/0.html");
+    w.设置早报(s);
+    QCOMPARE(first->font().underline(), !looksLikeALink);
+}
+
+// A link the desktop does not open (no browser) is said in the status line,
+// in red, until the next action.
+void NewsTest::openerThatFailsIsSaid()
+{
+    主窗口 w(窗外());
+    设链接(w, {QStringLiteral("https://n.example/0.html"), QStringLiteral("http://n.example/1.html")});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // a handler that cannot be called: the desktop says it opened nothing
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "noSuchSlot");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("noSuchSlot")));
+    QTest::mouseClick(新闻标签(w, 1), Qt::LeftButton);
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "recordOpenedUrl");
+    const QString failed = QStringLiteral("无法打开新闻链接：系统未能启动浏览器");
+    QCOMPARE(状态栏(w), failed);
+    QVERIFY(w.早报().状态消息.isEmpty()); // the click's own, not the sources'
+    QTest::mouseClick(新闻标签(w, 1), Qt::LeftButton);
+    QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://n.example/0.html"))});
+    QCOMPARE(状态栏(w), QString());
 }
 
 void NewsTest::endToEnd()

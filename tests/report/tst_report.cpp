@@ -66,7 +66,7 @@ private slots:
         QFETCH(QString, 固定文件);
         QFETCH(bool, 含链接);
         const 早报内容 c = 示例();
-        const QStringList lines = 含链接 ? 链接早报行(c) : 普通早报行(c);
+        const QStringList lines = 固定文件.contains(u"text") ? 文字早报行(c) : 含链接 ? 链接早报行(c) : 普通早报行(c);
         const QByteArray bytes = 平台::编码文本行(lines, GB18030).字节;
         QCOMPARE(bytes, 测试::读取(QFINDTESTDATA(固定文件)));
     }
@@ -76,6 +76,7 @@ private slots:
         QTest::addColumn<bool>("含链接");
         QTest::newRow("plain") << "fixtures/example_plain.gb18030.txt" << false;
         QTest::newRow("linked") << "fixtures/example_linked.gb18030.txt" << true;
+        QTest::newRow("text with links") << "fixtures/example_text.gb18030.txt" << true;
     }
 
     void tailBytes()
@@ -139,6 +140,65 @@ private slots:
         QCOMPARE(链接早报行(带链接长度(QList<int>(10, 5))).size(), 20);
         const QStringList lines = 链接早报行(带链接长度(QList<int>(10, 120)));
         QCOMPARE(lines[6], lines[7]); // the two asterisk lines meet
+    }
+
+    // The report for chats that show only text: the plain report, each
+    // headline followed by its link where the linked report would write one.
+    void textReportHeadline_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("https") << "头条"
+                               << "https://n.example/a/1.html"
+                               << "1:头条 https://n.example/a/1.html";
+        QTest::newRow("http, query with ampersands") << "A & B"
+                                                     << "http://n.example/p?a=1&b=2"
+                                                     << "1:A & B http://n.example/p?a=1&b=2";
+        QTest::newRow("video without a link") << "视频"
+                                              << ""
+                                              << "1:视频";
+        QTest::newRow("javascript") << "脚本"
+                                    << "javascript:alert(1)"
+                                    << "1:脚本";
+        QTest::newRow("relative") << "相对"
+                                  << "news/1.html"
+                                  << "1:相对";
+        QTest::newRow("https without host") << "无主机"
+                                            << "https:///1.html"
+                                            << "1:无主机";
+        QTest::newRow("blanks and quote in the link are encoded") << "T"
+                                                                  << "https://n.example/a b\"c\u3000d"
+                                                                  << "1:T https://n.example/a%20b%22c%E3%80%80d";
+        QTest::newRow("override in the link")
+            << "T" << QStringLiteral("https://n.example/\u202Egpj.exe") << "1:T https://n.example/%E2%80%AEgpj.exe";
+        QTest::newRow("line break in the title") << "上\r\n下"
+                                                 << "https://n.example/c"
+                                                 << "1:上  下 https://n.example/c";
+        QTest::newRow("tags in the title stay text") << "<b>粗</b>"
+                                                     << "https://n.example/b"
+                                                     << "1:<b>粗</b> https://n.example/b";
+        const QString longest = QStringLiteral("https://n.example/") + QString(链接长度上限 - 1 - 18, u'x');
+        QTest::newRow("link one short of the limit") << "长" << longest << "1:长 " + longest;
+        QTest::newRow("link at the limit: the headline alone") << "长" << longest + u'x' << "1:长";
+    }
+    void textReportHeadline()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, link);
+        QFETCH(QString, line);
+        早报内容 c = 示例();
+        c.标题[0] = title;
+        c.链接[0] = link;
+        const QStringList text = 文字早报行(c);
+        QCOMPARE(text.size(), 20);
+        QCOMPARE(text[7], line);
+        // everything but the headlines as the plain report has it
+        const QStringList plain = 普通早报行(c);
+        QCOMPARE(text.mid(0, 7), plain.mid(0, 7));
+        QCOMPARE(text.mid(17), plain.mid(17));
+        for (int i = 7; i < 17; ++i)
+            QVERIFY2(text[i] == plain[i] || text[i].startsWith(plain[i] + u' '), qPrintable(text[i]));
     }
 
     // CR, LF and NUL in a caption never split or end a line: one space each.

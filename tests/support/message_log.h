@@ -12,6 +12,7 @@
 #include "window/message_box.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 
 namespace 测试 {
@@ -46,5 +47,15 @@ public:
 
     QList<消息> 列表;
 };
+
+// A status line without the time of the last start or refresh
+// ("更新于 07:31", "更新于 03-14 07:31"), which each of them adds: for tests
+// about the rest.
+inline QString 去掉更新时间(QString 状态)
+{
+    static const QRegularExpression time(QStringLiteral("^更新于 (\\d{4}-)?(\\d\\d-\\d\\d )?\\d\\d:\\d\\d(；|$)|"
+                                                        "；更新于 (\\d{4}-)?(\\d\\d-\\d\\d )?\\d\\d:\\d\\d(?=；|$)"));
+    return 状态.remove(time);
+}
 
 } // namespace 测试

@@ -1,6 +1,6 @@
 // morvane_x11_desktop close PID
 // morvane_x11_desktop click PID X Y
-// morvane_x11_desktop key PID TITLE KEYSYM [ctrl]
+// morvane_x11_desktop key PID TITLE KEYSYM [ctrl|ctrl+shift]
 // morvane_x11_desktop titles PID
 // morvane_x11_desktop clipboard TARGET
 //
@@ -9,7 +9,8 @@
 // to close as a window's close button does (WM_DELETE_WINDOW); click presses
 // and releases the left button at X, Y of the window; key gives the keyboard
 // focus to the one titled TITLE and presses and releases the key KEYSYM (a
-// number, 0xff1b for Escape), with Control held for "ctrl"; titles prints
+// number, 0xff1b for Escape), with Control held for "ctrl" and Control and
+// Shift for "ctrl+shift"; titles prints
 // each one's title on a line. clipboard prints what the clipboard's owner
 // gives for TARGET (a MIME type, UTF8_STRING, or TARGETS: the names of what
 // it offers, one a line). Exit code 0 when a window was there (clipboard:
@@ -241,8 +242,13 @@ int main(int argc, char *argv[])
         } else if (command == "titles") {
             std::printf("%s\n", 标题(c, w).c_str());
         } else if (标题(c, w) == argv[3]) {
-            const bool ctrl = argc == 6 && std::strcmp(argv[5], "ctrl") == 0;
-            按键(c, root, w, code, ctrl ? uint16_t(XCB_MOD_MASK_CONTROL) : uint16_t(0));
+            const char *held = argc == 6 ? argv[5] : "";
+            uint16_t state = 0;
+            if (std::strcmp(held, "ctrl") == 0 || std::strcmp(held, "ctrl+shift") == 0)
+                state |= XCB_MOD_MASK_CONTROL;
+            if (std::strcmp(held, "ctrl+shift") == 0)
+                state |= XCB_MOD_MASK_SHIFT;
+            按键(c, root, w, code, state);
         } else {
             continue;
         }

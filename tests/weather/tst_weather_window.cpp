@@ -110,9 +110,10 @@ QStringList 全设为(主窗口 &w, const QString &文字, const QString &城市
     return 天气标题(w);
 }
 
+// The status line but the time of the last start or refresh.
 QString 状态栏(const 主窗口 &w)
 {
-    return 标签(w, QStringLiteral("状态"))->text();
+    return 测试::去掉更新时间(标签(w, QStringLiteral("状态"))->text());
 }
 
 QLineEdit *城市框(const 主窗口 &w)
@@ -228,6 +229,8 @@ private slots:
     void updateRefreshes();
     void cityWithoutCode_data();
     void cityWithoutCode();
+    void cityOfTheTableIsSaved_data();
+    void cityOfTheTableIsSaved();
     void answerThatDoesNotScan_data();
     void answerThatDoesNotScan();
     void answerByStructureOrFailedRequest_data();
@@ -335,6 +338,7 @@ void WeatherWindowTest::cityWithoutCode()
     消息记录 boxes;
     主窗口 w(boxes.外界());
     w.Form_Load();
+    const QByteArray cityFile = 测试::读取(生成城市::城市文件路径());
     城市框(w)->setText(city);
     QTest::mouseClick(更新按钮(w), Qt::LeftButton);
 
@@ -342,7 +346,9 @@ void WeatherWindowTest::cityWithoutCode()
     QCOMPARE(m_server->次数(天气路径), 1); // the start's request only
     // 龙岗's weather is not shown under the new name, nor written in a report.
     QCOMPARE(天气标题(w), QStringList(17, QString()));
-    QCOMPARE(状态栏(w), QStringLiteral("“%1”不在城市表中").arg(city));
+    // Not saved: the next start asks for 龙岗 again.
+    QCOMPARE(状态栏(w), QStringLiteral("“%1”不在城市表中，未保存").arg(city));
+    QCOMPARE(测试::读取(生成城市::城市文件路径()), cityFile);
     const QStringList report =
         生成早报::早报行(w.早报(), 生成早报::种类::普通, 生成早报::日期文字(平台::系统时间().date()));
     QCOMPARE(report[1], city + QStringLiteral("天气: "));
@@ -350,6 +356,38 @@ void WeatherWindowTest::cityWithoutCode()
         for (const QString &line : report.mid(1, 5))
             QVERIFY2(!line.contains(caption), qPrintable(line));
     }
+}
+
+// A city of the table is saved by "更新", whether the service has weather
+// for it or not (then the status line says so: no answer is a failed
+// request, not the city's fault).
+void WeatherWindowTest::cityOfTheTableIsSaved_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<bool>("weather");
+
+    QTest::newRow("with weather") << "北京" << true;
+    QTest::newRow("blanks around the name") << " 北京 " << true;
+    QTest::newRow("no answer for its code") << "朝阳" << false;
+}
+
+void WeatherWindowTest::cityOfTheTableIsSaved()
+{
+    QFETCH(QString, city);
+    QFETCH(bool, weather);
+
+    消息记录 boxes;
+    主窗口 w(boxes.外界());
+    w.Form_Load();
+    城市框(w)->setText(city);
+    QTest::mouseClick(更新按钮(w), Qt::LeftButton);
+
+    QCOMPARE(测试::读取(生成城市::城市文件路径()), 平台::代码页::系统().编码(city + QStringLiteral("\r\n")).字节);
+    QCOMPARE(m_server->次数(天气路径), 2);
+    QCOMPARE(boxes.列表, QList<消息>());
+    QCOMPARE(天气标题(w)[0].isEmpty(), !weather);
+    QCOMPARE(状态栏(w),
+             weather ? QString() : QStringLiteral("天气请求失败：服务没有“%1”的天气（回答 404）").arg(city.trimmed()));
 }
 
 void WeatherWindowTest::answerThatDoesNotScan_data()

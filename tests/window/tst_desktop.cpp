@@ -25,6 +25,9 @@ const QString 名言库路径 = QStringLiteral("/dorn/名言警句.mdb");
 
 constexpr auto 逗号 = "0x2c";
 constexpr auto Esc = "0xff1b";
+constexpr auto 回车 = "0xff0d";
+constexpr auto 字母c = "0x63";
+const QString 天气路径 = QStringLiteral("/jisuapi/weather");
 
 // The demo's first headline and its link, read without our scans.
 QPair<QString, QString> 首条演示新闻()
@@ -70,11 +73,11 @@ class DesktopTest : public QObject
         QCOMPARE(m_x.运行工具({QStringLiteral("click"), pid(), QString::number(at.x()), QString::number(at.y())}), 0);
     }
 
-    void key(const QString &window, const char *keysym, bool ctrl = false)
+    void key(const QString &window, const char *keysym, bool ctrl = false, bool shift = false)
     {
         QStringList args{QStringLiteral("key"), pid(), window, QString::fromLatin1(keysym)};
         if (ctrl)
-            args << QStringLiteral("ctrl");
+            args << (shift ? QStringLiteral("ctrl+shift") : QStringLiteral("ctrl"));
         QCOMPARE(m_x.运行工具(args), 0);
     }
 
@@ -139,6 +142,30 @@ private slots:
         const QString text = QString::fromUtf8(clipboard(QStringLiteral("UTF8_STRING")));
         QVERIFY2(text.contains(QStringLiteral("\n1:") + 首条演示新闻().first + u'\n'), qPrintable(text));
         QCOMPARE(text, reportText());
+    }
+
+    // Ctrl+Shift+C: the report for chats that show only text, each headline
+    // followed by its link, as text alone.
+    void textReportOnTheClipboard()
+    {
+        QFile::remove(生成早报::早报路径());
+        key(QStringLiteral("Morvane"), 字母c, true, true);
+        const auto [title, link] = 首条演示新闻();
+        const QString line = QStringLiteral("\n1:") + title + u' ' + link + u'\n';
+        QTRY_VERIFY2_WITH_TIMEOUT(QString::fromUtf8(clipboard(QStringLiteral("UTF8_STRING"))).contains(line),
+                                  qPrintable(QString::fromUtf8(clipboard(QStringLiteral("UTF8_STRING")))), 10000);
+        QVERIFY(!clipboard(QStringLiteral("TARGETS")).contains("text/html"));
+        QVERIFY(!QFile::exists(生成早报::早报路径())); // copied only
+    }
+
+    // Enter in the city box, where the keyboard is after a click on it,
+    // asks for the weather as "更新" does.
+    void enterInTheCityBoxUpdates()
+    {
+        const int before = m_server->次数(天气路径);
+        click("城市s");
+        key(QStringLiteral("Morvane"), 回车);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->次数(天气路径), before + 1, 10000);
     }
 
     void ctrlCommaOpensTheSettings()

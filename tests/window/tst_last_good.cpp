@@ -9,6 +9,7 @@
 #include "morning/captions.h"
 #include "morning/last_good.h"
 #include "window/main_window.h"
+#include "window/style.h"
 #include "window/message_box.h"
 #include "morning/steps.h"
 #include "platform/codepage.h"
@@ -61,9 +62,16 @@ QStringList 新闻链接(const 主窗口 &w)
     return out;
 }
 
+// The status line but the time of the last start or refresh.
+// Whether a caption is drawn muted (its values are from before).
+bool 是淡色(const 主窗口 &w, const QString &名称)
+{
+    return 测试::控件<QLabel>(w, 名称)->palette().color(QPalette::WindowText) == 窗口样式::旧值颜色();
+}
+
 QString 状态栏(const 主窗口 &w)
 {
-    return 测试::控件<QLabel>(w, QStringLiteral("状态"))->text();
+    return 测试::去掉更新时间(测试::控件<QLabel>(w, QStringLiteral("状态"))->text());
 }
 
 // The demo sources in a folder of their own, so that their answers can change.
@@ -279,6 +287,52 @@ private slots:
             status.replace(QStringLiteral("{weather}"), 获取天气::截至说明(sameCity.状态, 平台::系统时间()));
         QCOMPARE(状态栏(w), status);
         QCOMPARE(shown.列表.size(), boxes);
+        // Kept values are drawn muted, their time in the tooltip.
+        QCOMPARE(是淡色(w, QStringLiteral("新闻1")), headlines == u"kept");
+        QCOMPARE(是淡色(w, QStringLiteral("新闻10")), headlines == u"kept");
+        QCOMPARE(是淡色(w, QStringLiteral("天气")), forecast == u"kept");
+        QCOMPARE(是淡色(w, QStringLiteral("穿衣指数2")), forecast == u"kept");
+        if (headlines == u"kept")
+            QVERIFY(测试::控件<QLabel>(w, QStringLiteral("新闻1"))
+                        ->toolTip()
+                        .endsWith(u'\n' + 上次数据::截至说明(first.状态.新闻来历.时间, 平台::系统时间())));
+        if (forecast == u"kept")
+            QVERIFY(测试::控件<QLabel>(w, QStringLiteral("天气"))
+                        ->toolTip()
+                        .endsWith(u'\n' + 获取天气::截至说明(sameCity.状态, 平台::系统时间())));
+    }
+
+    // A report written with the sources down keeps what the status line
+    // says of them (with their time), and says after it that it was copied.
+    void reportKeepsWhatTheSourcesSaid()
+    {
+        演示来源 sources;
+        服务器 &server = *sources.服务;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        {
+            主窗口 good;
+            good.Form_Load();
+        }
+        server.设置行为(新闻路径, 服务器::行为::中途断开);
+        server.设置行为(天气路径, 服务器::行为::中途断开);
+        主窗口 w;
+        w.Form_Load();
+        const QString down = 测试::控件<QLabel>(w, QStringLiteral("状态"))->text();
+        QVERIFY2(down.count(QStringLiteral("数据截至")) == 2 && down.contains(QStringLiteral("；更新于 ")),
+                 qPrintable(down));
+        for (const char *button : {"Command1", "生成", "Command1"}) {
+            QTest::mouseClick(测试::控件<QAbstractButton>(w, QString::fromUtf8(button)), Qt::LeftButton);
+            QCOMPARE(测试::控件<QLabel>(w, QStringLiteral("状态"))->text(),
+                     down + QStringLiteral("；早报已复制，可直接粘贴"));
+        }
+        // the sources asked again: what they say now
+        server.重置();
+        for (QAction *action : w.actions())
+            if (action->text() == u"刷新全部")
+                action->trigger();
+        QCOMPARE(状态栏(w), QString());
+        QVERIFY(!是淡色(w, QStringLiteral("新闻1")));
     }
 
     // "刷新全部" (F5, and the entry of the context menu): one request for the

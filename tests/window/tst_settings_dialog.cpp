@@ -8,8 +8,11 @@
 #include "window/settings_dialog.h"
 #include "platform/datafolder.h"
 #include "platform/settings.h"
+#include "platform/codepage.h"
+#include "report/write.h"
 #include "source_server.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -43,6 +46,25 @@ QString 结果(const QWidget &d)
 bool 可点(const QWidget &d, const char *按钮)
 {
     return 测试::控件<QPushButton>(d, QString::fromUtf8(按钮))->isEnabled();
+}
+
+// Where each field and button of the dialog is.
+QMap<QString, QRect> 位置(const QWidget &d)
+{
+    QMap<QString, QRect> at;
+    for (QWidget *w : d.findChildren<QWidget *>()) {
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPushButton *>(w) || qobject_cast<QCheckBox *>(w))
+            at.insert(w->objectName(), QRect(w->mapTo(&d, QPoint(0, 0)), w->size()));
+    }
+    return at;
+}
+
+QAction *菜单项(const QWidget &w, const QString &文字)
+{
+    for (QAction *action : w.actions())
+        if (action->text() == 文字)
+            return action;
+    return nullptr;
 }
 
 } // namespace
@@ -231,6 +253,182 @@ private slots:
         w.Command1_Click();
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].contains(QStringLiteral("/nonexistent/viewer2")), qPrintable(boxes[0]));
+    }
+
+    // Under the main window's style sheet, which the dialog takes on, a
+    // disabled button or field is drawn otherwise than an enabled one.
+    void disabledControlsLookDisabled_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("保存") << "保存";
+        QTest::newRow("测试连接") << "测试连接";
+        QTest::newRow("a field") << "news_host";
+    }
+    void disabledControlsLookDisabled()
+    {
+        QFETCH(QString, control);
+        主窗口 w;
+        设置窗口 d(QStringLiteral("龙岗"), 平台::数据文件夹(), &w);
+        字段(d, "news_host")->setText(QStringLiteral("n.example"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QWidget *widget = 测试::控件(d, control);
+        const QImage enabled = widget->grab().toImage();
+        widget->setEnabled(false);
+        const QImage disabled = widget->grab().toImage();
+        QVERIFY(enabled != disabled);
+        // and the text itself is lighter
+        const auto darkest = [](const QImage &image) {
+            int least = 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 2; x < image.width() - 2; ++x)
+                    least = std::min(least, qGray(image.pixel(x, y)));
+            return least;
+        };
+        QVERIFY2(darkest(disabled) > darkest(enabled) + 40,
+                 qPrintable(QStringLiteral("%1 %2").arg(darkest(enabled)).arg(darkest(disabled))));
+    }
+
+    // The line that says what is wrong with a value keeps its place when
+    // it is empty: no field or button moves when it comes or goes, and each
+    // message fits its line at the dialog's least width.
+    void messagesDoNotMoveTheFields_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("host with a scheme") << "news_host"
+                                            << "https://news.example.com";
+        QTest::newRow("host with a path") << "weather_host"
+                                          << "weather.example.com/jisuapi";
+        QTest::newRow("files host with a user") << "files_host"
+                                                << "me@files.example.com";
+        QTest::newRow("time limit zero") << "timeout_s"
+                                         << "0";
+        QTest::newRow("days not a number") << "cache_days"
+                                           << "soon";
+        QTest::newRow("CA file missing") << "ca_file"
+                                         << "/nonexistent/ca.pem";
+        QTest::newRow("CA file a folder") << "ca_file"
+                                          << "/";
+        QTest::newRow("CA file too big") << "ca_file"
+                                         << "big";
+    }
+    void messagesDoNotMoveTheFields()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        if (value == u"big") {
+            value = dir.filePath(QStringLiteral("big.pem"));
+            测试::写入(value, QByteArray(2 << 20, 'x'));
+        }
+        设置窗口 d(QStringLiteral("龙岗"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.resize(d.minimumWidth(), d.height());
+        QCoreApplication::processEvents();
+        const QMap<QString, QRect> before = 位置(d);
+        const QSize size = d.size();
+        字段(d, key)->setText(value);
+        QCoreApplication::processEvents();
+        QLabel *hint = 测试::控件<QLabel>(d, key + QStringLiteral("_提示"));
+        QVERIFY(hint->isVisible());
+        QVERIFY(!hint->text().isEmpty());
+        QVERIFY2(hint->fontMetrics().horizontalAdvance(hint->text()) <= hint->width(),
+                 qPrintable(QStringLiteral("%1: %2 px in %3")
+                                .arg(hint->text())
+                                .arg(hint->fontMetrics().horizontalAdvance(hint->text()))
+                                .arg(hint->width())));
+        QCOMPARE(位置(d), before);
+        QCOMPARE(d.size(), size);
+        字段(d, key)->clear();
+        QCoreApplication::processEvents();
+        QVERIFY(!hint->isVisible());
+        QCOMPARE(位置(d), before);
+    }
+
+    // What a test of the sources found was for the values as they were: a
+    // change to any field clears it.
+    void fieldChangeClearsTheTestResult_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a source") << "news_host";
+        QTest::newRow("the time limit") << "timeout_s";
+        QTest::newRow("the viewer") << "report_viewer";
+    }
+    void fieldChangeClearsTheTestResult()
+    {
+        QFETCH(QString, key);
+        设置窗口 d(QStringLiteral("北京"));
+        for (const char *host : {"news_host", "weather_host", "files_host"})
+            字段(d, host)->setText(m_server->主机());
+        字段(d, "ca_file")->setText(服务器::CA文件());
+        d.测试连接();
+        QVERIFY(结果(d).startsWith(QStringLiteral("新闻：正常")));
+        字段(d, key)->setText(字段(d, key)->text() + QStringLiteral("9"));
+        QCOMPARE(结果(d), QString());
+    }
+
+    // 保存 from the window: a change of where the sources are, or of how they
+    // are asked, asks them again at once, so a report is never made of what
+    // the old settings brought (or of nothing); any other change applies to
+    // the next action.
+    void saveRefreshesWhatItAffects_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // the sources server's, for the hosts
+        QTest::addColumn<bool>("refresh");
+        QTest::newRow("sources set") << "news_host"
+                                     << "" << true;
+        QTest::newRow("time limit") << "timeout_s"
+                                    << "7" << true;
+        QTest::newRow("viewer") << "report_viewer"
+                                << "/bin/true" << false;
+        QTest::newRow("days of old weather") << "cache_days"
+                                             << "7" << false;
+    }
+    void saveRefreshesWhatItAffects()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, refresh);
+        if (key != u"news_host")
+            m_server->写入设置();
+        测试::写入设置项(QStringLiteral("report_viewer"), QStringLiteral("true"));
+        QStringList boxes;
+        主窗口::外界 world;
+        world.消息框 = [&](const QString &, const QString &text, 消息框::图标) { boxes << text; };
+        主窗口 w(world);
+        w.Form_Load();
+        const int newsBefore = m_server->次数(新闻路径);
+        const QString firstBefore = 测试::控件<QLabel>(w, QStringLiteral("新闻1"))->text();
+        QCOMPARE(firstBefore.isEmpty(), key == u"news_host"); // no source set yet
+        QTimer::singleShot(0, &w, [&] {
+            auto *d = static_cast<设置窗口 *>(QApplication::activeModalWidget());
+            if (key == u"news_host") {
+                for (const char *host : {"news_host", "weather_host", "files_host"})
+                    字段(*d, host)->setText(m_server->主机());
+                字段(*d, "ca_file")->setText(服务器::CA文件());
+            } else {
+                字段(*d, key)->setText(value);
+            }
+            QTest::mouseClick(测试::控件<QPushButton>(*d, QStringLiteral("保存")), Qt::LeftButton);
+        });
+        菜单项(w, QStringLiteral("设置…"))->trigger();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(m_server->次数(新闻路径), newsBefore + (refresh ? 1 : 0));
+        const QString status = 测试::控件<QLabel>(w, QStringLiteral("状态"))->text();
+        QVERIFY2(status.endsWith(refresh ? QStringLiteral("设置已保存")
+                                         : QStringLiteral("设置已保存，下一次操作起生效")),
+                 qPrintable(status));
+        QVERIFY(!测试::控件<QLabel>(w, QStringLiteral("新闻1"))->text().isEmpty());
+        // a report now has the headlines
+        QTest::mouseClick(测试::控件<QPushButton>(w, QStringLiteral("Command1")), Qt::LeftButton);
+        const QString report = 平台::代码页::系统().解码(测试::读取(生成早报::早报路径()));
+        QVERIFY2(report.contains(QStringLiteral("\r\n1:") + 测试::控件<QLabel>(w, QStringLiteral("新闻1"))->text()),
+                 qPrintable(report));
+        QVERIFY(!report.contains(QStringLiteral("\r\n1:\r\n")));
+        QCOMPARE(boxes, QStringList());
     }
 
     // The test asks each source once with the values in the fields, before

@@ -7,6 +7,8 @@
 #include "morning/captions.h"
 #include "window/donation.h"
 #include "window/labels.h"
+#include "window/style.h"
+#include "morning/last_good.h"
 #include "window/main_window.h"
 #include "window/message_box.h"
 #include "window/settings_dialog.h"
@@ -74,9 +76,10 @@ QAbstractButton *按钮(const QWidget &w, const QString &名称)
     return 测试::控件<QAbstractButton>(w, 名称);
 }
 
+// The status line but the time of the last start or refresh.
 QString 状态栏(const QWidget &w)
 {
-    return 标签(w, QStringLiteral("状态"))->text();
+    return 测试::去掉更新时间(标签(w, QStringLiteral("状态"))->text());
 }
 
 // What a tooltip shows, read as Qt reads it (rich text when it looks so).
@@ -102,6 +105,44 @@ struct 网页所示
                 shown.链接 = it.fragment().charFormat().anchorHref();
     return shown;
 }
+
+// What a control draws: how many of its pixels are reddish, how many are
+// near black, and the darkest grey of those that are not reddish.
+struct 墨色
+{
+    int 红 = 0;
+    int 黑 = 0;
+    int 最深 = 255;
+};
+墨色 看墨色(QWidget *控件)
+{
+    const QImage image = 控件->grab().toImage();
+    墨色 ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > c.green() + 60 && c.red() > c.blue() + 60) {
+                ++ink.红;
+                continue;
+            }
+            const int grey = qGray(c.rgb());
+            ink.最深 = std::min(ink.最深, grey);
+            if (grey < 60)
+                ++ink.黑;
+        }
+    }
+    return ink;
+}
+
+QAction *菜单项(const QWidget &w, const QString &文字)
+{
+    for (QAction *action : w.actions())
+        if (action->text() == 文字)
+            return action;
+    return nullptr;
+}
+
+const QString 文字复制附注 = QStringLiteral("早报（标题 + 链接）已复制，可直接粘贴");
 
 // The window's state with one change.
 template<typename Change>
@@ -241,7 +282,8 @@ private slots:
     void fonts()
     {
         主窗口 w;
-        QVERIFY(标签(w, "新闻1")->font().underline());
+        改状态(w, [](早报状态 &s) { s.新闻[0] = {QStringLiteral("头条"), QStringLiteral("https://n.example/1")}; });
+        QVERIFY(标签(w, "新闻1")->font().underline()); // a headline with a link
         QVERIFY(!标签(w, "新闻1")->font().bold());
         QCOMPARE(标签(w, "新闻1")->font().pointSize(), 9);
         QVERIFY(按钮(w, "Command1")->font().bold());
@@ -376,16 +418,24 @@ private slots:
         QVERIFY(状态栏(w).contains(QStringLiteral("每日一言")));
     }
 
-    void enterInCityBoxDoesNothing()
+    // Enter in the city box is "更新": the city is saved and its weather
+    // asked for (no source set here: the weather step says so).
+    void enterInCityBoxIsUpdate_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter);
+    }
+    void enterInCityBoxIsUpdate()
+    {
+        QFETCH(int, key);
         主窗口 w;
         w.Form_Load();
-        const QByteArray before = 测试::读取(城市文件());
         w.show();
         城市框(w)->setText(QStringLiteral("福田"));
-        QTest::keyClick(城市框(w), Qt::Key_Return);
-        QTest::keyClick(城市框(w), Qt::Key_Enter);
-        QCOMPARE(测试::读取(城市文件()), before);
+        QTest::keyClick(城市框(w), Qt::Key(key));
+        QCOMPARE(测试::读取(城市文件()), 平台::代码页::系统().编码(u"福田\r\n").字节);
+        QCOMPARE(状态栏(w), 测试::未设置来源(QStringLiteral("天气")));
     }
 
     void unhandledFailureEndsOnlyItsStep_data()
@@ -1098,6 +1148,232 @@ private slots:
         QApplication::exec();
         QVERIFY(runningWithDialogOnly);
         QVERIFY(!gaveUp);
+    }
+
+    // "复制为文字（标题 + 链接）" in the context menu: the report for chats
+    // that show only text, as text alone; no file is written.
+    void copyAsTextPutsEachLinkAfterItsHeadline()
+    {
+        QGuiApplication::clipboard()->clear();
+        主窗口 w;
+        改状态(w, [](早报状态 &s) {
+            s.城市 = QStringLiteral("杭州");
+            s.新闻[0] = {QStringLiteral("头条 & 要闻"), QStringLiteral("https://n.example/1?a=1&b=2")};
+            s.新闻[1] = {QStringLiteral("视频"), QString()};
+            s.新闻[2] = {QStringLiteral("脚本"), QStringLiteral("javascript:alert(1)")};
+        });
+        QAction *copy = 菜单项(w, QStringLiteral("复制为文字（标题 + 链接）"));
+        QVERIFY(copy);
+        QCOMPARE(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+        copy->trigger();
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(mime->formats(), QStringList{QStringLiteral("text/plain")});
+        const QString date = 生成早报::日期文字(平台::系统时间().date());
+        QCOMPARE(mime->text(), 生成早报::早报文本(生成早报::文字早报行(生成早报::内容(w.早报(), date))));
+        const QStringList lines = mime->text().split(u'\n');
+        QCOMPARE(lines[1], QStringLiteral("杭州天气: "));
+        QCOMPARE(lines[7], QStringLiteral("1:头条 & 要闻 https://n.example/1?a=1&b=2"));
+        QCOMPARE(lines[8], QStringLiteral("2:视频"));
+        QCOMPARE(lines[9], QStringLiteral("3:脚本"));
+        QCOMPARE(标签(w, "状态")->text(), 文字复制附注); // no refresh yet: no time of one
+        QVERIFY(!QFile::exists(生成早报::早报路径()));
+    }
+
+    // The status line and what it says of the sources.
+
+    // The sources' messages stay after a report is copied, in red; what
+    // went well is said after them in the text colour.
+    void statusLineRedOnlyForFailures_data()
+    {
+        QTest::addColumn<QStringList>("failures");
+        QTest::addColumn<bool>("copied");
+        const QStringList cut{QStringLiteral("新闻请求失败：连接中断；数据截至 03-13 07:31")};
+        QTest::newRow("failure alone") << cut << false;
+        QTest::newRow("report copied alone") << QStringList() << true;
+        QTest::newRow("report copied after a failure") << cut << true;
+    }
+    void statusLineRedOnlyForFailures()
+    {
+        QFETCH(QStringList, failures);
+        QFETCH(bool, copied);
+        主窗口 w;
+        改状态(w, [&](早报状态 &s) { s.状态消息 = failures; });
+        if (copied)
+            菜单项(w, QStringLiteral("复制为文字（标题 + 链接）"))->trigger();
+        QStringList said = failures;
+        if (copied)
+            said << 文字复制附注;
+        QCOMPARE(状态栏(w), said.join(QStringLiteral("；")));
+        const 墨色 ink = 看墨色(标签(w, "状态"));
+        QCOMPARE(ink.红 > 0, !failures.isEmpty());
+        QCOMPARE(ink.黑 > 0, copied);
+        // the next action that asks no source keeps them, and says its own
+        菜单项(w, QStringLiteral("复制为文字（标题 + 链接）"))->trigger();
+        QCOMPARE(状态栏(w), (failures + QStringList{文字复制附注}).join(QStringLiteral("；")));
+    }
+
+    // The status line wraps within the free strip under the report buttons,
+    // its bottom edge where it was; what does not fit gives way to "…"
+    // (the first of the sources' messages and what the action said stay),
+    // and the whole text is in a tooltip that wraps.
+    void statusLineWrapsWithinItsArea_data()
+    {
+        QTest::addColumn<QStringList>("failures");
+        QTest::addColumn<bool>("fits");
+        const QString news = QStringLiteral("新闻请求失败：连接中断；数据截至 03-13 07:31");
+        const QString weather = QStringLiteral("天气请求失败：连接中断；数据截至 03-13 07:31（天气更新于 07:30）");
+        QTest::newRow("short: two lines, not the whole strip") << QStringList{QStringLiteral("新闻请求失败")} << true;
+        QTest::newRow("the whole strip") << QStringList{news} << true;
+        QTest::newRow("more than the strip holds") << QStringList{news, weather, weather, news} << false;
+        QTest::newRow("one message longer than the strip") << QStringList{QString(200, QChar(0x957F))} << false;
+    }
+    void statusLineWrapsWithinItsArea()
+    {
+        QFETCH(QStringList, failures);
+        QFETCH(bool, fits);
+        主窗口 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        改状态(w, [&](早报状态 &s) { s.状态消息 = failures; });
+        菜单项(w, QStringLiteral("复制为文字（标题 + 链接）"))->trigger();
+        auto *status = 测试::控件<StatusLabel>(w, QStringLiteral("状态"));
+        const QString whole = (failures + QStringList{文字复制附注}).join(QStringLiteral("；"));
+        QCOMPARE(status->text(), whole);
+        // the free strip: right of 打赏, under the buttons, left of the weather
+        const QRect strip(176, 458, 216, 39);
+        QVERIFY2(strip.contains(status->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(status->x())
+                                                                    .arg(status->y())
+                                                                    .arg(status->width())
+                                                                    .arg(status->height())));
+        QCOMPARE(status->geometry().bottom(), strip.bottom());
+        for (const char *other : {"打赏", "Command1", "生成", "天气框架", "Frame1"})
+            QVERIFY2(!status->geometry().intersects(测试::控件(w, QString::fromUtf8(other))->geometry()), other);
+        const int lines = status->height() / status->fontMetrics().lineSpacing();
+        if (fits) {
+            QCOMPARE(status->shownText(), whole);
+            QVERIFY(status->height() >= status->heightForWidth(strip.width()));
+            if (whole.size() < 30)
+                QVERIFY(status->height() < strip.height()); // grown only as far as it needs
+        } else {
+            QCOMPARE(lines, strip.height() / status->fontMetrics().lineSpacing());
+            QVERIFY2(status->shownText().contains(u'…'), qPrintable(status->shownText()));
+            // the beginning of the first message, and what the action did
+            QVERIFY2(status->shownText().startsWith(failures[0].left(8)), qPrintable(status->shownText()));
+            QVERIFY2(status->shownText().endsWith(文字复制附注), qPrintable(status->shownText()));
+        }
+        QCOMPARE(提示所示(status->toolTip()), whole);
+        QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Description), whole);
+        QToolTip::showText(status->mapToGlobal(QPoint(2, 2)), status->toolTip(), status);
+        QLabel *tip = nullptr;
+        QTRY_VERIFY((tip = [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->objectName() == u"qtooltip_label" && top->isVisible())
+                    return qobject_cast<QLabel *>(top);
+            return static_cast<QLabel *>(nullptr);
+        }()));
+        QVERIFY2(tip->width() < 700, qPrintable(QString::number(tip->width())));
+        QToolTip::hideText();
+    }
+
+    // "更新于 07:31": when the window last asked every source (a start,
+    // "刷新全部"), by its own clock, with the date when not today.
+    void refreshTimeInTheStatusLine_data()
+    {
+        QTest::addColumn<QDateTime>("later");
+        QTest::addColumn<bool>("refresh");
+        QTest::addColumn<QString>("said");
+        const QDate day(2025, 3, 14);
+        QTest::newRow("same day") << QDateTime(day, QTime(9, 5)) << false << "更新于 07:31";
+        QTest::newRow("next day") << QDateTime(day.addDays(1), QTime(7, 0)) << false << "更新于 03-14 07:31";
+        QTest::newRow("next year") << QDateTime(QDate(2026, 1, 2), QTime(7, 0)) << false << "更新于 2025-03-14 07:31";
+        QTest::newRow("refreshed again") << QDateTime(day.addDays(1), QTime(8, 2)) << true << "更新于 08:02";
+    }
+    void refreshTimeInTheStatusLine()
+    {
+        QFETCH(QDateTime, later);
+        QFETCH(bool, refresh);
+        QFETCH(QString, said);
+        QDateTime now(QDate(2025, 3, 14), QTime(7, 31, 40));
+        主窗口::外界 world;
+        world.时钟 = [&now] { return now; };
+        主窗口 w(world);
+        w.Form_Load(); // no source set
+        QStringList parts = 标签(w, "状态")->text().split(QStringLiteral("；"));
+        QCOMPARE(parts.last(), QStringLiteral("更新于 07:31"));
+        now = later;
+        if (refresh)
+            w.刷新全部();
+        菜单项(w, QStringLiteral("复制为文字（标题 + 链接）"))->trigger();
+        parts = 标签(w, "状态")->text().split(QStringLiteral("；"));
+        QCOMPARE(parts.size(), 4); // the two sources not set, the time, the copy
+        QCOMPARE(parts[2], said);
+        QCOMPARE(parts[3], 文字复制附注);
+        QCOMPARE(测试::去掉更新时间(标签(w, "状态")->text()),
+                 QStringList({parts[0], parts[1], parts[3]}).join(QStringLiteral("；")));
+    }
+
+    // Captions whose values are kept from before, or are the weather of
+    // another city than the one in the box, are drawn muted, their age or
+    // city in the tooltip; fresh ones in the text colour.
+    void keptCaptionsAreMuted_data()
+    {
+        QTest::addColumn<QString>("kept"); // 新闻, 天气, 一言, 别城, or nothing
+        QTest::newRow("all fresh") << "";
+        QTest::newRow("news kept") << "新闻";
+        QTest::newRow("weather kept") << "天气";
+        QTest::newRow("saying kept") << "一言";
+        QTest::newRow("another city typed") << "别城";
+    }
+    void keptCaptionsAreMuted()
+    {
+        QFETCH(QString, kept);
+        const QDateTime now = 平台::系统时间();
+        const QDateTime before = now.addDays(-1);
+        早报状态 s;
+        s.城市 = s.天气城市 = QStringLiteral("龙岗");
+        for (int i = 0; i < 10; ++i)
+            s.新闻[size_t(i)] = {QStringLiteral("标题%1").arg(i + 1), QStringLiteral("https://n.example/%1").arg(i)};
+        for (int i = 0; i < 天气页::项数; ++i)
+            天气页::按序字段(s.天气, i) = QStringLiteral("值%1").arg(i);
+        s.每日一言 = QStringLiteral("千里之行，始于足下。 ");
+        const 数据来历 fresh{数据来历::类别::新鲜, now};
+        const 数据来历 old{数据来历::类别::旧存, before};
+        s.新闻来历 = kept == u"新闻" ? old : fresh;
+        s.天气来历 = kept == u"天气" ? old : fresh;
+        s.一言来历 = kept == u"一言" ? old : fresh;
+        主窗口 w;
+        w.设置早报(s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (kept == u"别城")
+            城市框(w)->setText(QStringLiteral("北京"));
+
+        const QString age = 上次数据::截至说明(before, now);
+        const QString otherCity = QStringLiteral("天气仍是“龙岗”的，按“更新”或回车查询“北京”");
+        const auto check = [&](QLabel *label, bool muted, const QString &note) {
+            const QString name = label->objectName();
+            QCOMPARE(label->palette().color(QPalette::WindowText) == 窗口样式::旧值颜色(), muted);
+            const 墨色 ink = 看墨色(label);
+            QVERIFY2(muted ? ink.最深 >= 90 : ink.最深 < 60, qPrintable(name + QString::number(ink.最深)));
+            const QString tip = 提示所示(label->toolTip());
+            QVERIFY2(note.isEmpty() ? !tip.contains(u'\n') : tip == label->text() + u'\n' + note,
+                     qPrintable(name + tip));
+        };
+        for (int i = 1; i <= 10; ++i)
+            check(标签(w, QStringLiteral("新闻%1").arg(i)), kept == u"新闻", kept == u"新闻" ? age : QString());
+        const QString weatherNote = kept == u"天气"   ? 获取天气::截至说明(w.早报(), now)
+                                    : kept == u"别城" ? otherCity
+                                                      : QString();
+        for (const char16_t *name : 显示文字::天气标签名)
+            check(标签(w, QString::fromUtf16(name)), !weatherNote.isEmpty(), weatherNote);
+        check(标签(w, "每日一言"), kept == u"一言", kept == u"一言" ? age : QString());
+        QCOMPARE(城市框(w)->toolTip(), kept == u"别城" ? otherCity : QString());
+        QCOMPARE(状态栏(w), kept == u"别城" ? otherCity : QString());
+        // the city typed back: its own weather again
+        城市框(w)->setText(QStringLiteral("龙岗"));
+        QCOMPARE(标签(w, "天气")->palette().color(QPalette::WindowText) == 窗口样式::旧值颜色(), kept == u"天气");
+        QCOMPARE(城市框(w)->toolTip(), QString());
     }
 
     // What a report button puts on the clipboard: the text as the file has

@@ -224,6 +224,8 @@ void 准备早报(无窗口早报 &运行, const std::optional<QString> &城市,
     env.设定 = 平台::设置::读取(env.数据夹);
     运行.网络.设定({env.设定.timeout_s, env.设定.ca_file});
     env.获取 = 运行.网络.函数();
+    // The sources at once: one that stalls holds up only itself.
+    env.并行 = 步骤环境::各自获取{{env.设定.timeout_s, env.设定.ca_file}, nullptr, nullptr};
     // No one is there to close a message box: its text becomes a warning.
     env.告知 = [输出](const QString &标题, const QString &文本) {
         输出(行首() + QStringLiteral("warning: %1: %2").arg(标题, 文本));

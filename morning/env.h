@@ -10,11 +10,13 @@
 #include "platform/datafolder.h"
 #include "platform/settings.h"
 #include "refdb/provision.h"
+#include "sources/ahead.h"
 #include "sources/fetch.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The most each kind of answer may be, counted after decompression: well
@@ -37,6 +39,17 @@ struct 步骤环境
     // True once the action is called off (the window closes): no further
     // step of it runs. Empty: never.
     std::function<bool()> 已取消;
+    // Each source of a start or a refresh asked on a thread of its own with
+    // a client of its own made there (the window, the report run): the
+    // sources are asked at once, each result taken as it comes. Not set, they
+    // are asked one after another through 获取 (a test's stand-in).
+    struct 各自获取
+    {
+        页面获取::选项 选项;
+        std::shared_ptr<页面获取::先行请求> 先行; // the start's news request, issued ahead
+        页面获取::等待钩子 等待;                  // told while the action waits for its sources
+    };
+    std::optional<各自获取> 并行;
     // The folder of the city file, the kept data, the databases and the
     // report.
     QString 数据夹 = 平台::数据文件夹();

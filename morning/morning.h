@@ -54,6 +54,18 @@ struct 早报状态
     QString 每日一言; // as the database gives it, with its closing blank
     数据来历 一言来历;
 
+    // The weather of the cities of more_cities, one each, in their order.
+    struct 城市天气
+    {
+        QString 城市; // as the setting names it
+        QString 编码; // its code in the city table; empty when it has none
+        天气页::天气字段 天气;
+        数据来历 来历;
+        QString 说明; // what its weather step said: why it has none, or how old it is
+        bool operator==(const 城市天气 &) const = default;
+    };
+    QList<城市天气> 更多城市;
+
     // What went wrong in the current action, one entry per message, in order.
     QStringList 状态消息;
 

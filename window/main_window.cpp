@@ -316,11 +316,15 @@ void 主窗口::设定环境(平台::设置 设定, std::shared_ptr<页面获取
 {
     步骤环境 env;
     env.设定 = std::move(设定);
-    env.获取 = m_网络.函数(std::move(先行));
+    env.获取 = m_网络.函数(先行);
     env.告知 = [this](const QString &title, const QString &text) { 告知(title, text); };
     env.已取消 = [this] { return m_退出; };
     env.数据夹 = m_外界.数据夹;
     env.时钟 = m_外界.时钟;
+    // The sources of a start or a refresh at once, each with a client of
+    // its own; the window waits for them as for a request.
+    env.并行 =
+        步骤环境::各自获取{{env.设定.timeout_s, env.设定.ca_file}, 先行, [this](bool waiting) { 等待中(waiting); }};
     m_网络.设定({env.设定.timeout_s, env.设定.ca_file});
     m_环境 = std::move(env);
 }

@@ -135,13 +135,9 @@ public:
     }
     QString 错误() const { return m_错误; }
 
-    // How many requests the fault holds up for the whole time limit at a start.
-    int 停顿次数() const
-    {
-        if (m_故障 != u"stall" && m_故障 != u"silent" && m_故障 != u"trickle")
-            return 0;
-        return m_来源 == u"files" ? 2 : 1;
-    }
+    // Whether the fault holds requests up for the whole time limit (they
+    // wait at once, however many there are).
+    bool 停顿() const { return m_故障 == u"stall" || m_故障 == u"silent" || m_故障 == u"trickle"; }
 
 private:
     QString m_来源;
@@ -329,12 +325,12 @@ private slots:
         QCOMPARE(w.早报().状态消息, status);
         QCOMPARE(shown, boxes);
         QVERIFY(w.isVisible());
-        if (const int stalls = sources.停顿次数()) {
-            // Each held-up request ends at the limit, not long after it; the
-            // window painted meanwhile.
-            QVERIFY2(took >= stalls * 时限秒 * 900, qPrintable(QString::number(took)));
-            QVERIFY2(took < stalls * 时限秒 * 1000 + 10000, qPrintable(QString::number(took)));
-            QVERIFY2(counter->paints >= 3 * stalls, qPrintable(QString::number(counter->paints)));
+        if (sources.停顿()) {
+            // The held-up requests wait at once, each ending at the limit,
+            // not long after it; the window painted meanwhile.
+            QVERIFY2(took >= 时限秒 * 900, qPrintable(QString::number(took)));
+            QVERIFY2(took < 时限秒 * 1000 + 10000, qPrintable(QString::number(took)));
+            QVERIFY2(counter->paints >= 3, qPrintable(QString::number(counter->paints)));
         }
 
         // The other sources did their part.
@@ -382,8 +378,8 @@ private slots:
         const qint64 took = clock.elapsed();
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
-        if (const int stalls = sources.停顿次数())
-            QVERIFY2(took < stalls * 时限秒 * 1000 + 10000, qPrintable(QString::number(took)));
+        if (sources.停顿())
+            QVERIFY2(took < 时限秒 * 1000 + 10000, qPrintable(QString::number(took)));
 
         // Boxes are said as they come, the status line at the end of the start.
         QStringList expected;
@@ -452,8 +448,12 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(took < 1000, qPrintable(QString::number(took)));
         if (waiting) {
-            QCOMPARE(server.次数(名言库路径), 0);
-            QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", "城市.txt", "城市代码.mdb", "设置.ini"}));
+            // The saying's database was asked for beside the weather: there
+            // or not, but no part of it.
+            QVERIFY(server.次数(名言库路径) <= 1);
+            QStringList files = 数据文件夹内容();
+            files.removeOne(QStringLiteral("名言警句.mdb"));
+            QCOMPARE(files, (QStringList{".数据库检查", "城市.txt", "城市代码.mdb", "设置.ini"}));
         } else {
             QCOMPARE(数据文件夹内容(), (QStringList{".数据库检查", ".锁", "上次数据.json", "名言警句.mdb", "城市.txt",
                                                     "城市代码.mdb", "设置.ini"}));
@@ -484,9 +484,9 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 0, 20000);
         QCOMPARE(x.窗口管理(click), 0);
-        // The start ends after the time limit with the saying's database,
-        // and "更新" has not asked for the weather meanwhile.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(平台::数据文件(QStringLiteral("名言警句.mdb"))), 20000);
+        // The start ends after the time limit with its kept data, and "更新"
+        // has not asked for the weather meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(平台::数据文件(QStringLiteral("上次数据.json"))), 20000);
         QCOMPARE(server.次数(天气路径), 1);
         QCOMPARE(x.窗口管理(click), 0);
         QTRY_VERIFY_WITH_TIMEOUT(server.次数(天气路径) > 1, 20000);
@@ -498,8 +498,9 @@ private slots:
     }
 
     // The window closed, or Ctrl+Q pressed in it, while a request waits
-    // (time limit 30 s): the request is aborted at once, no later step runs,
-    // no box comes up, and the program ends (the event loop, when it runs).
+    // (time limit 30 s): every request still open is aborted at once, no box
+    // comes up, nothing is kept or half written, and the program ends (the
+    // event loop, when it runs).
     void closingTheWindowWhileARequestWaits_data()
     {
         QTest::addColumn<QString>("how");       // close, or Ctrl+Q pressed in the window
@@ -508,9 +509,11 @@ private slots:
         QTest::addColumn<QString>("said");      // among the status line's entries
         QTest::addColumn<QStringList>("files"); // the data folder afterwards
 
+        // A start's database downloads run beside its other requests: each
+        // is there whole (with the verdicts of their checks) or not at all.
         const QStringList noDatabase{"城市.txt", "设置.ini"};
-        // the databases of the start, with the kept verdicts of their checks,
-        // and what the start kept under the folder's lock
+        // after a whole start: its databases, and what it kept under the
+        // folder's lock
         const QStringList all{".数据库检查", ".锁",          "上次数据.json", "名言警句.mdb",
                               "城市.txt",    "城市代码.mdb", "设置.ini"};
         for (const char *how : {"close", "Ctrl+Q"}) {
@@ -589,13 +592,20 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY2(w.早报().状态消息.contains(said), qPrintable(w.早报().状态消息.join(u'|')));
         QCOMPARE(shown, QStringList());
-        // Nothing after the request that waited: no other source asked, the
-        // weather as it was, no file half made.
-        if (waiting != 天气路径)
-            QCOMPARE(server.次数(天气路径), weatherAsked);
-        QCOMPARE(server.次数(名言库路径), sayingsAsked);
-        QCOMPARE(测试::控件<QLabel>(w, QStringLiteral("风向"))->text(), city);
-        QCOMPARE(数据文件夹内容(), files);
+        // Each other source asked once at most, the weather as it was while
+        // its request waited, no file half made.
+        QVERIFY(server.次数(天气路径) <= weatherAsked + 1);
+        QVERIFY(server.次数(名言库路径) <= sayingsAsked + 1);
+        if (waiting == 天气路径)
+            QCOMPARE(测试::控件<QLabel>(w, QStringLiteral("风向"))->text(), city);
+        QStringList there = 数据文件夹内容();
+        if (action == u"start") {
+            for (const char *database : {"名言警句.mdb", "城市代码.mdb"})
+                there.removeOne(QString::fromUtf8(database));
+            if (there.size() > files.size())
+                there.removeOne(QStringLiteral(".数据库检查"));
+        }
+        QCOMPARE(there, files);
     }
 };
 

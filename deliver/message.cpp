@@ -7,18 +7,6 @@ namespace 发送早报 {
 
 namespace {
 
-QString 年龄(const QDateTime &截至, const QDateTime &现在)
-{
-    if (!截至.isValid())
-        return QStringLiteral("无");
-    const qint64 minutes = std::max<qint64>(0, 截至.secsTo(现在) / 60);
-    if (minutes < 60)
-        return QStringLiteral("%1 分钟前").arg(minutes);
-    if (minutes < 48 * 60)
-        return QStringLiteral("%1 小时前").arg(minutes / 60);
-    return QStringLiteral("%1 天前").arg(minutes / (24 * 60));
-}
-
 // The length of the longest start of 文字 (whole characters) that 容得下
 // takes; 0 when not even one character fits. 容得下 of a start implies it of
 // every shorter one.
@@ -42,32 +30,22 @@ qsizetype 可容长度(const QString &文字, const std::function<bool(const QSt
 
 } // namespace
 
-QString 陈旧说明(const QList<陈旧来源> &陈旧, const QDateTime &现在)
-{
-    if (陈旧.isEmpty())
-        return {};
-    QStringList parts;
-    for (const 陈旧来源 &s : 陈旧)
-        parts << s.名称 + QLatin1Char(' ') + 年龄(s.截至, 现在);
-    return QStringLiteral("（旧数据：") + parts.join(QStringLiteral("，")) + QStringLiteral("）");
-}
-
 待发早报 测试消息(const QDateTime &时间)
 {
     // Chats whose robots take only messages with a keyword are mostly set
     // to the word the reports carry.
     return {{},
-            {},
             时间,
             {QStringLiteral("早报测试消息：Morvane 可以向这个群发送早报（%1）")
-                 .arg(时间.toString(QStringLiteral("HH:mm")))}};
+                 .arg(时间.toString(QStringLiteral("HH:mm")))},
+            {}};
 }
 
 QString 首行(const 待发早报 &早报)
 {
     if (!早报.文字.isEmpty())
         return 早报.文字.constFirst();
-    return 生成早报::普通早报行(早报.内容).constFirst() + 陈旧说明(早报.陈旧, 早报.时间);
+    return 生成早报::普通早报行(早报.内容).constFirst();
 }
 
 QList<消息行> 消息行列表(const 待发早报 &早报, 形式 式)
@@ -89,7 +67,6 @@ QList<消息行> 消息行列表(const 待发早报 &早报, 形式 式)
         for (const QString &line : linked.结尾)
             lines.append({line, {}, 0});
     }
-    lines.first().文字 = 首行(早报);
     lines.first().首行 = true;
     return lines;
 }

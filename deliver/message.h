@@ -1,7 +1,7 @@
 #pragma once
 
 // The message posted to a chat, made from the report: its lines as the
-// report writes them (the first one says when data are old), the
+// report writes them (line 1 says the age of old data), the
 // headlines with their links as the linked report keeps them; and the rule
 // that parts a message too big for a chat.
 
@@ -16,16 +16,10 @@
 
 namespace 发送早报 {
 
-// A source whose data are not from this morning.
-struct 陈旧来源
-{
-    QString 名称;   // "新闻", "天气", "每日一言"
-    QDateTime 截至; // when its data were fetched; invalid: it has none
-};
-
-// What is posted: the report's content, the sources that are not fresh,
-// and the time of the posting (the age of old data and the journal's day
-// are counted from it). 图片 is the report as a picture card (PNG), for
+// What is posted: the report's content (with the sources that are not
+// fresh, 内容.旧数据, which line 1 says and the general webhook lists), and
+// the time of the posting (the journal's day is counted from it). 图片 is
+// the report as a picture card (PNG), for
 // the channels that post it as a picture (form=card of wecom, telegram and
 // discord; 要卡片图片 says whether a posting has one); deliver/ cannot
 // paint, so whoever posts makes it (the window library's painter) or
@@ -33,7 +27,6 @@ struct 陈旧来源
 struct 待发早报
 {
     生成早报::早报内容 内容;
-    QList<陈旧来源> 陈旧;
     QDateTime 时间;
     // When given, the message is these lines instead of the report (a test
     // message); the first one is its first line.
@@ -57,11 +50,7 @@ struct 消息行
     bool operator==(const 消息行 &) const = default;
 };
 
-// "（旧数据：天气 26 小时前，新闻 无）" for the first line; empty when all
-// data are fresh.
-QString 陈旧说明(const QList<陈旧来源> &陈旧, const QDateTime &现在);
-
-// The report's first line with the note on old data.
+// The message's first line: the report's, with the age of old data.
 QString 首行(const 待发早报 &早报);
 
 // The lines of the message in that form: 文本 the plain report's lines

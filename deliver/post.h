@@ -6,7 +6,8 @@
 // retries are plain code in order. The caller's thread waits in an event
 // loop meanwhile (a window keeps painting), as a fetch waits.
 //
-//     发送早报::待发早报 早报{生成早报::内容(状态, 日期), 陈旧, QDateTime::currentDateTime(), {}};
+//     const QDateTime now = QDateTime::currentDateTime();
+//     发送早报::待发早报 早报{生成早报::内容(状态, 日期, now), now, {}};
 //     for (const auto &r : 发送早报::发送(早报, {}))
 //         输出(r.名称 + QStringLiteral("：") + r.说明);
 

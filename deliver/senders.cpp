@@ -595,17 +595,12 @@ public:
     {
         const QString plain = 行文(消息行列表(早报, 形式::文本), 纯文本行) + QLatin1Char('\n');
         const QString markdown = 行文(消息行列表(早报, 形式::markdown), markdown行) + QLatin1Char('\n');
-        QString html =
+        const QString html =
             早报.文字.isEmpty()
                 ? 生成早报::链接早报HTML(早报.内容)
                 : 早报.文字.join(QLatin1Char('\n')).toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
-        const QString note = 陈旧说明(早报.陈旧, 早报.时间);
-        if (!note.isEmpty()) {
-            const qsizetype end = html.indexOf(QLatin1String("<br>"));
-            html.insert(end < 0 ? html.size() : end, note.toHtmlEscaped());
-        }
         QJsonArray stale;
-        for (const 陈旧来源 &s : 早报.陈旧)
+        for (const 生成早报::旧来源 &s : 早报.内容.旧数据)
             stale.append(
                 QJsonObject{{QStringLiteral("source"), s.名称},
                             {QStringLiteral("as_of"), s.截至.isValid() ? QJsonValue(s.截至.toString(Qt::ISODate))

@@ -19,17 +19,46 @@ std::array<QString, 天气页::项数> 天气标题(const 天气页::天气字�
     return captions;
 }
 
+QString 天气城市(const 早报状态 &状态)
+{
+    bool shown = false;
+    for (int i = 0; i < 天气页::项数; ++i)
+        shown = shown || 天气页::按序字段(状态.天气, i).has_value();
+    return shown && !状态.天气城市.isEmpty() ? 状态.天气城市 : 状态.城市;
+}
+
 } // namespace 显示文字
 
 namespace 生成早报 {
 
-早报内容 内容(const 早报状态 &状态, const QString &日期)
+QList<旧来源> 旧数据(const 早报状态 &状态)
+{
+    QList<旧来源> stale;
+    const std::pair<const 数据来历 &, QString> origins[] = {{状态.新闻来历, QStringLiteral("新闻")},
+                                                            {状态.天气来历, QStringLiteral("天气")},
+                                                            {状态.一言来历, QStringLiteral("每日一言")}};
+    for (const auto &[origin, source] : origins) {
+        switch (origin.类) {
+        case 数据来历::类别::新鲜:
+            break;
+        case 数据来历::类别::旧存:
+            stale.append({source, origin.时间});
+            break;
+        case 数据来历::类别::无:
+            stale.append({source, {}});
+            break;
+        }
+    }
+    return stale;
+}
+
+早报内容 内容(const 早报状态 &状态, const QString &日期, const QDateTime &现在)
 {
     const auto &f = 状态.天气;
     const auto caption = [&f](const std::optional<QString> &field) { return 显示文字::字段标题(f, field); };
     早报内容 c;
     c.日期 = 日期;
-    c.城市 = 状态.城市;
+    c.城市 = 显示文字::天气城市(状态);
     c.天气 = caption(f.weather);
     c.平均气温 = caption(f.temp);
     c.最低气温 = caption(f.templow);
@@ -42,12 +71,14 @@ namespace 生成早报 {
         c.链接[size_t(i)] = 状态.新闻[size_t(i)].链接;
     }
     c.每日一言 = 状态.每日一言;
+    c.旧数据 = 旧数据(状态);
+    c.现在 = 现在;
     return c;
 }
 
-QStringList 早报行(const 早报状态 &状态, 种类 类, const QString &日期)
+QStringList 早报行(const 早报状态 &状态, 种类 类, const QString &日期, const QDateTime &现在)
 {
-    const 早报内容 c = 内容(状态, 日期);
+    const 早报内容 c = 内容(状态, 日期, 现在);
     return 类 == 种类::链接 ? 链接早报行(c) : 普通早报行(c);
 }
 

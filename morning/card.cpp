@@ -15,12 +15,12 @@
 
 namespace 生成早报 {
 
-卡片资料 取卡片资料(const 早报状态 &状态, const QString &日期, const QStringList &附加行)
+卡片资料 取卡片资料(const 早报状态 &状态, const QString &日期, const QDateTime &现在, const QStringList &附加行)
 {
     const auto &f = 状态.天气;
     const auto caption = [&f](const std::optional<QString> &field) { return 显示文字::字段标题(f, field); };
     卡片资料 card;
-    card.内容 = 内容(状态, 日期);
+    card.内容 = 内容(状态, 日期, 现在);
     card.风向 = caption(f.winddirect);
     card.风速 = caption(f.windspeed);
     card.风力 = caption(f.windpower);
@@ -36,9 +36,10 @@ namespace 生成早报 {
     return card;
 }
 
-QByteArray 卡片图片(const 早报状态 &状态, const QString &日期, const 卡片画法 &画, const QStringList &附加行)
+QByteArray 卡片图片(const 早报状态 &状态, const QString &日期, const QDateTime &现在, const 卡片画法 &画,
+                    const QStringList &附加行)
 {
-    return 画 ? 画(卡片版面(取卡片资料(状态, 日期, 附加行))) : QByteArray();
+    return 画 ? 画(卡片版面(取卡片资料(状态, 日期, 现在, 附加行))) : QByteArray();
 }
 
 } // namespace 生成早报
@@ -76,8 +77,8 @@ int 运行卡片早报(const 早报任务 &任务, const 生成早报::卡片画
         *状态输出 = state;
     const int written = 严格检查(任务.严格, run, 输出);
 
-    const QString date = 生成早报::日期文字(run.环境.现在().date());
-    const QByteArray png = 生成早报::卡片图片(state, date, 画);
+    const QDateTime now = run.环境.现在();
+    const QByteArray png = 生成早报::卡片图片(state, 生成早报::日期文字(now.date()), now, 画);
     if (png.isEmpty())
         return notWritten(QStringLiteral("无法生成早报图片"));
 

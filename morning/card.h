@@ -9,6 +9,7 @@
 #include "morning/morning.h"
 #include "report/card.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -16,13 +17,14 @@
 
 namespace 生成早报 {
 
-// The card's content: the report's (内容), and the wind and the five indices
-// under the window's captions. 附加行 go after the weather.
-卡片资料 取卡片资料(const 早报状态 &状态, const QString &日期, const QStringList &附加行 = {});
+// The card's content: the report's (内容, made at 现在), and the wind and
+// the five indices under the window's captions. 附加行 go after the weather.
+卡片资料 取卡片资料(const 早报状态 &状态, const QString &日期, const QDateTime &现在, const QStringList &附加行 = {});
 
 // The card of the state as PNG, painted by 画 (what a posting puts in
 // 待发早报::图片); empty without a painter or when the painting failed.
-QByteArray 卡片图片(const 早报状态 &状态, const QString &日期, const 卡片画法 &画, const QStringList &附加行 = {});
+QByteArray 卡片图片(const 早报状态 &状态, const QString &日期, const QDateTime &现在, const 卡片画法 &画,
+                    const QStringList &附加行 = {});
 
 } // namespace 生成早报
 

@@ -319,7 +319,8 @@ int 运行早报(const 早报任务 &任务, const std::function<void(const QStr
     // What a written report ends with, and why, before the report is written.
     const int written = 严格检查(任务.严格, run, 输出);
 
-    const QStringList lines = 生成早报::早报行(state, 任务.种类, 生成早报::日期文字(env.现在().date()));
+    const QDateTime now = env.现在();
+    const QStringList lines = 生成早报::早报行(state, 任务.种类, 生成早报::日期文字(now.date()), now);
     if (任务.输出路径 == 标准输出路径) {
         // The bytes the file would hold.
         if (写到(stdout, 平台::编码文本行(lines, 平台::代码页::系统()).字节))

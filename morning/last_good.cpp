@@ -5,12 +5,12 @@
 #include "platform/datafolder.h"
 #include "platform/failure.h"
 #include "platform/textfile.h"
+#include "report/compose.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 
 #include <algorithm>
 #include <functional>
@@ -394,9 +394,8 @@ bool 并入(内容 &数据, const 早报状态 &状态, int 保留天数, const 
 
 QString 截至说明(const QDateTime &时间, const QDateTime &现在)
 {
-    const QString format =
-        时间.date().year() == 现在.date().year() ? QStringLiteral("MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm");
-    return QStringLiteral("数据截至 ") + QLocale::c().toString(时间, format);
+    // Written as the report's line 1 writes it.
+    return QStringLiteral("数据截至 ") + 生成早报::时刻文字(时间, 现在);
 }
 
 } // namespace 上次数据

@@ -11,21 +11,9 @@
 
 namespace 命令行 {
 
-QList<发送早报::陈旧来源> 旧数据来源(const 早报状态 &状态)
-{
-    QList<发送早报::陈旧来源> stale;
-    const std::pair<const 数据来历 &, QString> origins[] = {{状态.新闻来历, QStringLiteral("新闻")},
-                                                            {状态.天气来历, QStringLiteral("天气")},
-                                                            {状态.一言来历, QStringLiteral("每日一言")}};
-    for (const auto &[origin, source] : origins)
-        if (origin.类 != 数据来历::类别::新鲜)
-            stale.append({source, origin.类 == 数据来历::类别::旧存 ? origin.时间 : QDateTime()});
-    return stale;
-}
-
 发送早报::待发早报 待发早报于(const 早报状态 &状态, const QDateTime &现在)
 {
-    return {生成早报::内容(状态, 生成早报::日期文字(现在.date())), 旧数据来源(状态), 现在, {}};
+    return {生成早报::内容(状态, 生成早报::日期文字(现在.date()), 现在), 现在, {}, {}};
 }
 
 bool 发送要卡片(const 发送任务 &任务)
@@ -69,7 +57,7 @@ int 运行发送(const 发送任务 &任务, const std::function<void(const QStr
     options.数据夹 = run.环境.数据夹;
     发送早报::待发早报 message = 待发早报于(run.状态, run.环境.现在());
     if (画 && 发送早报::要卡片图片(options))
-        message.图片 = 卡片图片(run.状态, 生成早报::日期文字(run.环境.现在().date()), 画);
+        message.图片 = 卡片图片(run.状态, 生成早报::日期文字(run.环境.现在().date()), run.环境.现在(), 画);
     int code = 成功;
     for (const 发送早报::群结果 &r : 发送早报::发送(message, options)) {
         switch (r.类) {

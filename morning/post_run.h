@@ -17,13 +17,9 @@
 
 namespace 命令行 {
 
-// The sources whose values are not from this run, with the time of the
-// values shown (invalid: none), named as --strict names them. The message's
-// first line says their age.
-QList<发送早报::陈旧来源> 旧数据来源(const 早报状态 &状态);
-
 // What is posted of the state at 现在: the report's content as the window
-// shows it, dated 现在, with the sources that are not fresh.
+// shows it, dated 现在, with the sources that are not fresh (line 1 says
+// their age).
 发送早报::待发早报 待发早报于(const 早报状态 &状态, const QDateTime &现在);
 
 // The posting run: with no chat to post to, 未写出 after a line saying so

@@ -1,5 +1,6 @@
 #include "compose.h"
 
+#include <QLocale>
 #include <QUrl>
 
 namespace 生成早报 {
@@ -135,7 +136,7 @@ bool 是网页链接(const QString &链接)
 QStringList 开头(const 早报内容 &c)
 {
     return {
-        一行(c.日期) + QStringLiteral(" 早报"),
+        一行(c.日期) + QStringLiteral(" 早报") + 旧数据说明(c),
         一行(c.城市) + QStringLiteral("天气: ") + 一行(c.天气),
         QStringLiteral("平均气温:") + 一行(c.平均气温) + QStringLiteral("  最低:") + 一行(c.最低气温)
             + QStringLiteral("  最高:") + 一行(c.最高气温),
@@ -243,6 +244,26 @@ QString 链接早报HTML(const 早报内容 &内容)
 QString 单行文字(const QString &文字)
 {
     return 一行(文字);
+}
+
+QString 时刻文字(const QDateTime &时间, const QDateTime &现在)
+{
+    const QString format =
+        时间.date().year() == 现在.date().year() ? QStringLiteral("MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm");
+    return QLocale::c().toString(时间, format);
+}
+
+QString 旧数据说明(const 早报内容 &内容)
+{
+    if (内容.旧数据.isEmpty())
+        return {};
+    QStringList parts;
+    for (const 旧来源 &source : 内容.旧数据) {
+        const QString name = 一行(source.名称);
+        parts << (source.截至.isValid() ? name + QStringLiteral("截至 ") + 时刻文字(source.截至, 内容.现在)
+                                        : QStringLiteral("暂无") + name);
+    }
+    return QStringLiteral("（") + parts.join(QStringLiteral("，")) + QStringLiteral("）");
 }
 
 } // namespace 生成早报

@@ -2,12 +2,24 @@
 
 #include "sources/news_page.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 
 namespace 生成早报 {
+
+// A source whose values the report shows are not from this morning: kept
+// from an earlier fetch, or none at all.
+struct 旧来源
+{
+    QString 名称;   // "新闻", "天气", "每日一言"
+    QDateTime 截至; // when the values shown were fetched; invalid: there are none
+
+    bool operator==(const 旧来源 &) const = default;
+};
 
 // What the window shows at the moment of a click; the report reads nothing else.
 struct 早报内容
@@ -24,6 +36,12 @@ struct 早报内容
     std::array<QString, 新闻页::条数> 标题;
     std::array<QString, 新闻页::条数> 链接;
     QString 每日一言;
+    // The sources that are not fresh, in the order line 1 names them; empty
+    // for a fresh report, whose line 1 is the date alone.
+    QList<旧来源> 旧数据;
+    // When the report is made: the time of old data is written with its
+    // year when that is another one.
+    QDateTime 现在;
 };
 
 // Headlines whose link has this many characters or more are left out of the
@@ -31,6 +49,14 @@ struct 早报内容
 // the link as the page gave it, before percent-encoding, so encoding never
 // changes which headlines appear.
 inline constexpr qsizetype 链接长度上限 = 120;
+
+// "12-12 07:31", with the year ("2025-12-12 07:31") when it is not the year
+// of 现在: how a time of old data is written wherever it is shown.
+QString 时刻文字(const QDateTime &时间, const QDateTime &现在);
+
+// What line 1 says after "早报" when data are old, in one run:
+// "（新闻截至 12-12 07:31，暂无天气）"; empty when 旧数据 is.
+QString 旧数据说明(const 早报内容 &内容);
 
 // The lines of the report, without line ends: the plain report always has 20,
 // the linked one 10 plus one per headline with a short enough link. In any

@@ -501,37 +501,40 @@ void 主窗口::刷新全部()
 
 void 主窗口::复制为文字_Click()
 {
-    const QString date = 生成早报::日期文字(m_外界.时钟().date());
-    QGuiApplication::clipboard()->setMimeData(生成早报::文字剪贴板内容(m_早报, date).release());
+    const QDateTime now = m_外界.时钟();
+    QGuiApplication::clipboard()->setMimeData(
+        生成早报::文字剪贴板内容(m_早报, 生成早报::日期文字(now.date()), now).release());
     m_附注.append({QStringLiteral("早报（标题 + 链接）已复制，可直接粘贴")});
 }
 
 void 主窗口::写早报(生成早报::种类 类)
 {
-    const QString date = 生成早报::日期文字(环境().现在().date());
-    const QStringList lines = 生成早报::早报行(m_早报, 类, date);
+    const QDateTime now = 环境().现在();
+    const QString date = 生成早报::日期文字(now.date());
+    const QStringList lines = 生成早报::早报行(m_早报, 类, date, now);
     const QString path = 生成早报::早报路径(m_外界.数据夹);
     try {
         // What could not be written is not copied either; a viewer that does
         // not start leaves the report on the clipboard.
         生成早报::写出(lines, path);
-        复制早报(类, date);
+        复制早报(类, date, now);
         平台::打开报告(path, 环境().设定.report_viewer);
     } catch (const morvane::Failure &failure) {
         显示消息(QStringLiteral("生成早报"), failure.message());
     }
 }
 
-void 主窗口::复制早报(生成早报::种类 类, const QString &日期)
+void 主窗口::复制早报(生成早报::种类 类, const QString &日期, const QDateTime &现在)
 {
-    QGuiApplication::clipboard()->setMimeData(生成早报::剪贴板内容(m_早报, 类, 日期).release());
+    QGuiApplication::clipboard()->setMimeData(生成早报::剪贴板内容(m_早报, 类, 日期, 现在).release());
     m_附注.append({QStringLiteral("早报已复制，可直接粘贴")});
 }
 
 void 主窗口::复制为图片()
 {
-    const QString date = 生成早报::日期文字(环境().现在().date());
-    const QImage card = 卡片图::画(生成早报::卡片版面(生成早报::取卡片资料(m_早报, date)));
+    const QDateTime now = 环境().现在();
+    const QImage card =
+        卡片图::画(生成早报::卡片版面(生成早报::取卡片资料(m_早报, 生成早报::日期文字(now.date()), now)));
     const QByteArray png = 卡片图::PNG(card);
     if (png.isEmpty()) {
         m_早报.状态消息 << QStringLiteral("无法生成早报图片");

@@ -148,7 +148,7 @@ private:
     void 显示消息(const QString &标题, const QString &文本);
     void 写早报(生成早报::种类 类);
     // The report just written, also on the clipboard.
-    void 复制早报(生成早报::种类 类, const QString &日期);
+    void 复制早报(生成早报::种类 类, const QString &日期, const QDateTime &现在);
     // "复制为图片" (Ctrl+Shift+P, in the context menu): the report as a
     // picture card on the clipboard, as an image and as PNG.
     void 复制为图片();

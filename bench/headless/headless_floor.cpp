@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
     };
     早报状态 state;
     运行启动(state, env);
-    生成早报::写出(生成早报::早报行(state, 生成早报::种类::链接, 生成早报::日期文字(env.现在().date())),
+    const QDateTime now = env.现在();
+    生成早报::写出(生成早报::早报行(state, 生成早报::种类::链接, 生成早报::日期文字(now.date()), now),
                    生成早报::早报路径(env.数据夹));
     return 0;
 }

@@ -385,7 +385,9 @@ private slots:
         state.新闻[0] = {QStringLiteral("头条"), QStringLiteral("https://n.example/1")};
         state.每日一言 = QStringLiteral("一言 ");
 
-        const 生成早报::卡片资料 card = 生成早报::取卡片资料(state, QStringLiteral("2026/1/5"), {QStringLiteral("附")});
+        const 生成早报::卡片资料 card =
+            生成早报::取卡片资料(state, QStringLiteral("2026/1/5"), QDateTime(QDate(2026, 1, 5), QTime(7, 30)),
+                                 {QStringLiteral("附")});
         QCOMPARE(card.内容.日期, QStringLiteral("2026/1/5"));
         QCOMPARE(card.内容.最低气温, QStringLiteral("-4℃"));
         QCOMPARE(card.内容.标题[0], QStringLiteral("头条"));
@@ -400,7 +402,8 @@ private slots:
         QVERIFY(card.指数 == indices);
         QCOMPARE(card.附加行, QStringList{QStringLiteral("附")});
         QCOMPARE(生成早报::普通早报行(card.内容),
-                 生成早报::早报行(state, 生成早报::种类::普通, QStringLiteral("2026/1/5")));
+                 生成早报::早报行(state, 生成早报::种类::普通, QStringLiteral("2026/1/5"),
+                                  QDateTime(QDate(2026, 1, 5), QTime(7, 30))));
     }
 
     // 750 wide at a pixel ratio of 2, under 2 MB however full the morning.
@@ -464,8 +467,9 @@ private slots:
             const 早报状态 state = 演示早晨(QString::fromUtf8(city));
             QVERIFY(!state.新闻[0].标题.isEmpty());
             QVERIFY(state.天气.temp);
-            for (const 卡片行 &line : 生成早报::卡片版面(
-                     生成早报::取卡片资料(state, QStringLiteral("2026/12/13"), {QStringLiteral("南山：晴 18～25℃")}))) {
+            for (const 卡片行 &line : 生成早报::卡片版面(生成早报::取卡片资料(state, QStringLiteral("2026/12/13"),
+                                                                              QDateTime::currentDateTime(),
+                                                                              {QStringLiteral("南山：晴 18～25℃")}))) {
                 byKind[line.类] += line.文字;
                 marks[line.类] += line.标记;
             }
@@ -475,7 +479,7 @@ private slots:
         for (const QString &row : rows)
             byKind[类别::正文] += row.section(u'\t', 1);
         byKind[类别::淡] += QStringLiteral("暂无新闻暂无天气暂无—");
-        byKind[类别::日期] += QStringLiteral("0123456789/-. 早报（旧数据：天气 26 小时前，新闻 无）");
+        byKind[类别::日期] += QStringLiteral("0123456789/-.: 早报（新闻截至，暂无天气每日一言）");
         byKind[类别::新闻] += QStringLiteral("—…");
 
         const auto drawn = [](类别 kind, const QString &text, const QString &mark) {
@@ -566,7 +570,8 @@ private slots:
         QVERIFY(mime && mime->hasImage());
         const QByteArray png = mime->data(QStringLiteral("image/png"));
         const QByteArray expected =
-            卡片图::画PNG(生成早报::卡片版面(生成早报::取卡片资料(state, 生成早报::日期文字(QDate(2026, 12, 13)))));
+            卡片图::画PNG(生成早报::卡片版面(生成早报::取卡片资料(state, 生成早报::日期文字(QDate(2026, 12, 13)),
+                                                                  QDateTime(QDate(2026, 12, 13), QTime(7, 30)))));
         QCOMPARE(png, expected);
         const QImage image = qvariant_cast<QImage>(mime->imageData());
         QCOMPARE(image.width(), 1500);
@@ -626,8 +631,9 @@ private slots:
         if (said.isEmpty()) {
             QVERIFY2(都是警告(lines), qPrintable(lines.join(u'\n')));
             const QByteArray png = 测试::读取(path);
-            QCOMPARE(png, 卡片图::画PNG(生成早报::卡片版面(
-                              生成早报::取卡片资料(state, 生成早报::日期文字(QDate::currentDate())))));
+            QCOMPARE(png, 卡片图::画PNG(
+                              生成早报::卡片版面(生成早报::取卡片资料(state, 生成早报::日期文字(QDate::currentDate()),
+                                                                      QDateTime::currentDateTime()))));
             QCOMPARE(读PNG(png).width(), 1500);
         } else {
             QVERIFY(!lines.isEmpty());
@@ -686,8 +692,8 @@ private slots:
         // The card of that morning (of the city given) as this process
         // paints it, down to the saying, which is drawn at random.
         const 早报状态 state = 演示早晨(args.contains(u"杭州") ? std::optional(QStringLiteral("杭州")) : std::nullopt);
-        QList<卡片行> layout =
-            生成早报::卡片版面(生成早报::取卡片资料(state, 生成早报::日期文字(QDate::currentDate())));
+        QList<卡片行> layout = 生成早报::卡片版面(
+            生成早报::取卡片资料(state, 生成早报::日期文字(QDate::currentDate()), QDateTime::currentDateTime()));
         QCOMPARE(layout.at(layout.size() - 2).文字, QStringLiteral("每日一言"));
         layout.resize(layout.size() - 2);
         const QImage upper = 像素(卡片图::画(layout));

@@ -431,11 +431,11 @@ private slots:
         const QString first =
             字段(chats().received(QStringLiteral("team")).value(0).body, QStringLiteral("markdown/content"))
                 .section(u'\n', 0, 0);
-        static const QRegularExpression dated(QStringLiteral("^\\S.* 早报（旧数据：天气 0 分钟前）$"));
+        static const QRegularExpression dated(QStringLiteral("^\\S.* 早报（天气截至 \\d\\d-\\d\\d \\d\\d:\\d\\d）$"));
         if (keptBefore)
             QVERIFY2(dated.match(first).hasMatch(), qPrintable(first));
         else
-            QVERIFY2(first.endsWith(QStringLiteral(" 早报（旧数据：天气 无）")), qPrintable(first));
+            QVERIFY2(first.endsWith(QStringLiteral(" 早报（暂无天气）")), qPrintable(first));
     }
 
     // The chats' addresses and secrets are in no output and not in the

@@ -46,7 +46,10 @@ inline 生成早报::早报内容 演示内容()
 // Posted at 07:30 of its day, everything fresh.
 inline 发送早报::待发早报 演示早报()
 {
-    return {演示内容(), {}, QDateTime(QDate(2026, 12, 13), QTime(7, 30), QTimeZone::systemTimeZone()), {}};
+    const QDateTime at(QDate(2026, 12, 13), QTime(7, 30), QTimeZone::systemTimeZone());
+    生成早报::早报内容 c = 演示内容();
+    c.现在 = at;
+    return {c, at, {}, {}};
 }
 
 } // namespace 测试

@@ -421,36 +421,40 @@ void DeliverTest::messages()
         QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral("\n  in\n") + text));
 }
 
-// Old data are posted with their age in the first line, and a receiver of
-// the general webhook gets them by name.
+// Old data are posted with their age in the first line, as the report's
+// line 1 says it and only there, and a receiver of the general webhook gets
+// them by name.
 void DeliverTest::staleDataSaySo()
 {
     加群(QStringLiteral("team"), Kind::WeCom);
     加群(QStringLiteral("fs"), Kind::Feishu);
     加群(QStringLiteral("hook"), Kind::Webhook);
     待发早报 early = 测试::演示早报();
-    early.陈旧 = {{QStringLiteral("天气"), early.时间.addSecs(-26 * 3600)}, {QStringLiteral("新闻"), {}}};
-    const QString first = 默认首行 + QStringLiteral("（旧数据：天气 26 小时前，新闻 无）");
+    early.内容.旧数据 = {{QStringLiteral("天气"), early.时间.addSecs(-26 * 3600)}, {QStringLiteral("新闻"), {}}};
+    const QString first = 默认首行 + QStringLiteral("（天气截至 12-12 05:30，暂无新闻）");
+    QCOMPARE(生成早报::普通早报行(early.内容).constFirst(), first);
     const QList<群结果> results = 发送(early);
     QCOMPARE(results.size(), 3);
     for (const 群结果 &r : results)
         QVERIFY2(r.类 == 群结果::类别::已发送, qPrintable(列出(results)));
-    QCOMPARE(字段(server().received(QStringLiteral("team")).value(0).body, QStringLiteral("markdown/content"))
-                 .section(u'\n', 0, 0),
-             first);
-    QCOMPARE(字段(server().received(QStringLiteral("fs")).value(0).body, QStringLiteral("content/post/zh_cn/title")),
-             first);
+    const QString team =
+        字段(server().received(QStringLiteral("team")).value(0).body, QStringLiteral("markdown/content"));
+    QCOMPARE(team.section(u'\n', 0, 0), first);
+    QCOMPARE(team.count(QStringLiteral("截至")), 1);
+    const QByteArray fs = server().received(QStringLiteral("fs")).value(0).body;
+    QCOMPARE(字段(fs, QStringLiteral("content/post/zh_cn/title")), first);
+    QCOMPARE(QString::fromUtf8(fs).count(QStringLiteral("截至")), 1); // the title only
     const QByteArray hook = server().received(QStringLiteral("hook")).value(0).body;
+    QCOMPARE(字段(hook, QStringLiteral("title")), first);
     QCOMPARE(字段(hook, QStringLiteral("text")).section(u'\n', 0, 0), first);
+    QCOMPARE(字段(hook, QStringLiteral("markdown")).section(u'\n', 0, 0), first);
     QCOMPARE(字段(hook, QStringLiteral("stale")),
              QStringLiteral("[{\"as_of\":\"%1\",\"source\":\"天气\"},{\"as_of\":null,\"source\":\"新闻\"}]")
                  .arg(early.时间.addSecs(-26 * 3600).toString(Qt::ISODate)));
-    QVERIFY(字段(hook, QStringLiteral("html")).contains(first.toHtmlEscaped()));
-
-    QCOMPARE(陈旧说明({{QStringLiteral("天气"), early.时间.addSecs(-5 * 60)}}, early.时间),
-             QStringLiteral("（旧数据：天气 5 分钟前）"));
-    QCOMPARE(陈旧说明({{QStringLiteral("新闻"), early.时间.addDays(-3)}}, early.时间),
-             QStringLiteral("（旧数据：新闻 3 天前）"));
+    const QString html = 字段(hook, QStringLiteral("html"));
+    QVERIFY2(html.startsWith(QStringLiteral("<meta charset=\"utf-8\">") + first + QStringLiteral("<br>")),
+             qPrintable(html));
+    QCOMPARE(html.count(QStringLiteral("截至")), 1);
 }
 
 // The signatures of known values, worked out on their own (openssl).

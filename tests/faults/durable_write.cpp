@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
         for (int i = 1; i <= 2; ++i) {
             生成城市::保存城市(QStringLiteral("城市%1").arg(i), env);
             morning.新闻[0].标题 = QStringLiteral("标题%1").arg(i);
-            生成早报::写出(生成早报::早报行(morning, 生成早报::种类::普通, 生成早报::日期文字(env.现在().date())),
+            生成早报::写出(生成早报::早报行(morning, 生成早报::种类::普通, 生成早报::日期文字(env.现在().date()),
+                                            env.现在()),
                            args[1], page);
         }
     } catch (const morvane::Failure &failure) {

@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
                 上次数据::写入(data, env.数据夹);
             } else {
                 morning.新闻[0].标题 = 记录(i);
-                生成早报::写出(生成早报::早报行(morning, 生成早报::种类::普通, 生成早报::日期文字(env.现在().date())),
+                生成早报::写出(生成早报::早报行(morning, 生成早报::种类::普通, 生成早报::日期文字(env.现在().date()),
+                                                env.现在()),
                                args[2], page);
             }
         } catch (const morvane::Failure &failure) {

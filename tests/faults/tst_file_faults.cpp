@@ -144,7 +144,9 @@ bool 完整早报(const QByteArray &字节)
     if (!字节.endsWith("\r\n"))
         return false;
     const QStringList lines = 平台::代码页::系统().解码(字节).chopped(2).split(QStringLiteral("\r\n"));
-    return lines.size() == 20 && lines[0].endsWith(QStringLiteral(" 早报")) && lines[19].startsWith(u"    ");
+    // line 1: the date, and what is not fresh (the run's sources are not set)
+    return lines.size() == 20 && lines[0].endsWith(QStringLiteral(" 早报（暂无新闻，暂无天气）"))
+           && lines[19].startsWith(u"    ");
 }
 
 } // namespace

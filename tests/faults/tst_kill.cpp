@@ -120,7 +120,8 @@ private slots:
         // every other line is the same
         const auto sameReport = [&](const QByteArray &bytes) {
             QStringList lines = 平台::代码页::系统().解码(bytes).split(QStringLiteral("\r\n"));
-            return lines.size() == 21 && lines[0].endsWith(QStringLiteral(" 早报"))
+            return lines.size() == 21 && lines[0].contains(QStringLiteral(" 早报"))
+                   && lines[0].section(QStringLiteral(" 早报"), 1) == full[0].section(QStringLiteral(" 早报"), 1)
                    && lines.mid(1, 18) == full.mid(1, 18) && lines[19].startsWith(QStringLiteral("    "))
                    && lines[19].size() > 4 && lines[20].isEmpty();
         };

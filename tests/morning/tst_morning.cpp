@@ -745,8 +745,17 @@ private slots:
         QVERIFY2(s.状态消息[2].endsWith(QStringLiteral("；")
                                         + 上次数据::截至说明(good.一言来历.时间, 平台::系统时间())),
                  qPrintable(s.状态消息[2]));
+        // the same report, but for line 1, which says the age of each
         const QString today = QStringLiteral("2025/3/14");
-        QCOMPARE(生成早报::早报行(s, 生成早报::种类::链接, today), 生成早报::早报行(good, 生成早报::种类::链接, today));
+        const QDateTime now = 平台::系统时间();
+        const QStringList kept = 生成早报::早报行(s, 生成早报::种类::链接, today, now);
+        const QStringList fresh = 生成早报::早报行(good, 生成早报::种类::链接, today, now);
+        QCOMPARE(kept.mid(1), fresh.mid(1));
+        QCOMPARE(fresh[0], today + QStringLiteral(" 早报"));
+        QCOMPARE(kept[0],
+                 QStringLiteral("%1 早报（新闻截至 %2，天气截至 %3，每日一言截至 %4）")
+                     .arg(today, 生成早报::时刻文字(good.新闻来历.时间, now),
+                          生成早报::时刻文字(good.天气来历.时间, now), 生成早报::时刻文字(good.一言来历.时间, now)));
     }
 
     // What a good start keeps: its fresh values, and no setting.
@@ -1360,7 +1369,8 @@ private slots:
         s.新闻[0] = {QStringLiteral("头条"), QStringLiteral("https://n.example/1.html")};
         s.每日一言 = QStringLiteral("一言 ");
         const auto captions = 显示文字::天气标题(s.天气);
-        const 生成早报::早报内容 c = 生成早报::内容(s, QStringLiteral("2025/3/14"));
+        const 生成早报::早报内容 c =
+            生成早报::内容(s, QStringLiteral("2025/3/14"), QDateTime(QDate(2025, 3, 14), QTime(8, 0)));
         const auto at = [&](const char16_t *label) {
             for (size_t i = 0; i < captions.size(); ++i)
                 if (QStringView(显示文字::天气标签名[i]) == QStringView(label))
@@ -1378,8 +1388,8 @@ private slots:
         QCOMPARE(c.标题[0], QStringLiteral("头条"));
         QCOMPARE(c.链接[0], QStringLiteral("https://n.example/1.html"));
         QCOMPARE(c.每日一言, QStringLiteral("一言 "));
-        QCOMPARE(生成早报::早报行(s, 生成早报::种类::链接, c.日期), 生成早报::链接早报行(c));
-        QCOMPARE(生成早报::早报行(s, 生成早报::种类::普通, c.日期), 生成早报::普通早报行(c));
+        QCOMPARE(生成早报::早报行(s, 生成早报::种类::链接, c.日期, c.现在), 生成早报::链接早报行(c));
+        QCOMPARE(生成早报::早报行(s, 生成早报::种类::普通, c.日期, c.现在), 生成早报::普通早报行(c));
     }
 };
 

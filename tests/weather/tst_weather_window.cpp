@@ -350,7 +350,7 @@ void WeatherWindowTest::cityWithoutCode()
     QCOMPARE(状态栏(w), QStringLiteral("“%1”不在城市表中，未保存").arg(city));
     QCOMPARE(测试::读取(生成城市::城市文件路径()), cityFile);
     const QStringList report =
-        生成早报::早报行(w.早报(), 生成早报::种类::普通, 生成早报::日期文字(平台::系统时间().date()));
+        生成早报::早报行(w.早报(), 生成早报::种类::普通, 生成早报::日期文字(平台::系统时间().date()), 平台::系统时间());
     QCOMPARE(report[1], city + QStringLiteral("天气: "));
     for (const QString &caption : 演示标题(龙岗)) {
         for (const QString &line : report.mid(1, 5))
@@ -710,11 +710,11 @@ void WeatherWindowTest::endToEnd()
         // system's code page; in GB18030 it is the fixture, byte for byte.
         const 平台::代码页 gb18030("GB18030");
         const QString today = 生成早报::日期文字(day);
-        const QStringList plain = 生成早报::早报行(w.早报(), 生成早报::种类::普通, today);
+        const QStringList plain = 生成早报::早报行(w.早报(), 生成早报::种类::普通, today, 平台::系统时间());
         QCOMPARE(平台::编码文本行(plain, gb18030).字节, 测试::读取(QFINDTESTDATA("fixtures/demo_plain.gb18030.txt")));
         QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(测试::读取(生成早报::早报路径()), 平台::编码文本行(plain, 平台::代码页::系统()).字节);
-        const QStringList linked = 生成早报::早报行(w.早报(), 生成早报::种类::链接, today);
+        const QStringList linked = 生成早报::早报行(w.早报(), 生成早报::种类::链接, today, 平台::系统时间());
         QCOMPARE(平台::编码文本行(linked, gb18030).字节, 测试::读取(QFINDTESTDATA("fixtures/demo_linked.gb18030.txt")));
         QTest::mouseClick(测试::控件<QAbstractButton>(w, QStringLiteral("生成")), Qt::LeftButton);
         QCOMPARE(测试::读取(生成早报::早报路径()), 平台::编码文本行(linked, 平台::代码页::系统()).字节);

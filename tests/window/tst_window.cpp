@@ -619,7 +619,8 @@ private slots:
         QVERIFY(text.endsWith(QStringLiteral("\r\n")));
         const QStringList written = text.chopped(2).split(QStringLiteral("\r\n"));
         QCOMPARE(written.size(), lines);
-        QCOMPARE(written[0], 生成早报::日期文字(平台::系统时间().date()) + QStringLiteral(" 早报"));
+        // no source is set: line 1 says there are no news and no weather
+        QCOMPARE(written[0], 生成早报::日期文字(平台::系统时间().date()) + QStringLiteral(" 早报（暂无新闻，暂无天气）"));
         QCOMPARE(written[1], QStringLiteral("南山天气: "));
         QCOMPARE(written[8], linked ? QStringLiteral("2<a href=\"\">第二条</a>") : QStringLiteral("2:第二条"));
         QTRY_COMPARE(测试::读取(m_viewerLog), 生成早报::早报路径().toLocal8Bit() + "\n");
@@ -1169,7 +1170,8 @@ private slots:
         const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
         QCOMPARE(mime->formats(), QStringList{QStringLiteral("text/plain")});
         const QString date = 生成早报::日期文字(平台::系统时间().date());
-        QCOMPARE(mime->text(), 生成早报::早报文本(生成早报::文字早报行(生成早报::内容(w.早报(), date))));
+        QCOMPARE(mime->text(),
+                 生成早报::早报文本(生成早报::文字早报行(生成早报::内容(w.早报(), date, 平台::系统时间()))));
         const QStringList lines = mime->text().split(u'\n');
         QCOMPARE(lines[1], QStringLiteral("杭州天气: "));
         QCOMPARE(lines[7], QStringLiteral("1:头条 & 要闻 https://n.example/1?a=1&b=2"));
@@ -1398,14 +1400,15 @@ private slots:
         s.每日一言 = QStringLiteral("一言 ");
         const QString date = QStringLiteral("2025/3/14");
         const auto kind = linked ? 生成早报::种类::链接 : 生成早报::种类::普通;
-        const std::unique_ptr<QMimeData> mime = 生成早报::剪贴板内容(s, kind, date);
+        const QDateTime now(QDate(2025, 3, 14), QTime(8, 0));
+        const std::unique_ptr<QMimeData> mime = 生成早报::剪贴板内容(s, kind, date, now);
         QStringList got = mime->formats();
         got.sort();
         QCOMPARE(got, formats);
-        QCOMPARE(mime->text(), 生成早报::早报行(s, kind, date).join(u'\n') + u'\n');
+        QCOMPARE(mime->text(), 生成早报::早报行(s, kind, date, now).join(u'\n') + u'\n');
         if (linked) {
             const QByteArray html = mime->data(QStringLiteral("text/html"));
-            QCOMPARE(html, 生成早报::链接早报HTML(生成早报::内容(s, date)).toUtf8());
+            QCOMPARE(html, 生成早报::链接早报HTML(生成早报::内容(s, date, now)).toUtf8());
             QVERIFY(html.contains("1<a href=\"https://n.example/1.html?a=1&b=2\">\xE5\xA4\xB4\xE6\x9D\xA1 & "));
         }
     }

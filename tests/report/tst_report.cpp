@@ -89,6 +89,46 @@ private slots:
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
     }
 
+    // Line 1 names the sources that are not fresh with the time of what is
+    // shown, in one run after the date; a fresh report's line 1 is the date.
+    void lineOneSaysTheAgeOfOldData_data()
+    {
+        QTest::addColumn<QList<旧来源>>("old");
+        QTest::addColumn<QString>("line");
+        const QDateTime yesterday(QDate(2026, 12, 12), QTime(7, 31));
+        QTest::newRow("fresh") << QList<旧来源>{} << "2026/12/13 早报";
+        QTest::newRow("news kept") << QList<旧来源>{{QStringLiteral("新闻"), yesterday}}
+                                   << "2026/12/13 早报（新闻截至 12-12 07:31）";
+        QTest::newRow("kept from last year")
+            << QList<旧来源>{{QStringLiteral("天气"), QDateTime(QDate(2025, 12, 31), QTime(23, 5))}}
+            << "2026/12/13 早报（天气截至 2025-12-31 23:05）";
+        QTest::newRow("none at all") << QList<旧来源>{{QStringLiteral("天气"), {}}} << "2026/12/13 早报（暂无天气）";
+        QTest::newRow("all three") << QList<旧来源>{{QStringLiteral("新闻"), yesterday},
+                                                    {QStringLiteral("天气"), yesterday.addSecs(-60)},
+                                                    {QStringLiteral("每日一言"), {}}}
+                                   << "2026/12/13 早报（新闻截至 12-12 07:31，天气截至 12-12 07:30，暂无每日一言）";
+    }
+    void lineOneSaysTheAgeOfOldData()
+    {
+        QFETCH(QList<旧来源>, old);
+        QFETCH(QString, line);
+        早报内容 c = 示例();
+        c.日期 = QStringLiteral("2026/12/13");
+        c.现在 = QDateTime(QDate(2026, 12, 13), QTime(7, 30));
+        const QStringList freshPlain = 普通早报行(c);
+        const QStringList freshLinked = 链接早报行(c);
+        const QStringList freshText = 文字早报行(c);
+        c.旧数据 = old;
+        for (const auto &[lines, fresh] : {std::pair{普通早报行(c), freshPlain}, {链接早报行(c), freshLinked},
+                                           {文字早报行(c), freshText}}) {
+            QCOMPARE(lines[0], line);
+            // the rest as in a fresh report: line counts stay
+            QCOMPARE(lines.size(), fresh.size());
+            QCOMPARE(lines.mid(1), fresh.mid(1));
+        }
+        QVERIFY(链接早报HTML(c).contains(line.toHtmlEscaped() + QStringLiteral("<br>")));
+    }
+
     void plainReportOfEmptyWindow()
     {
         早报内容 c;

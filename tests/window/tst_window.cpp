@@ -1372,6 +1372,19 @@ private slots:
         check(标签(w, "每日一言"), kept == u"一言", kept == u"一言" ? age : QString());
         QCOMPARE(城市框(w)->toolTip(), kept == u"别城" ? otherCity : QString());
         QCOMPARE(状态栏(w), kept == u"别城" ? otherCity : QString());
+        // The report says the same: the age of kept data in line 1, and the
+        // weather under the name of the city it belongs to.
+        QTest::mouseClick(按钮(w, "Command1"), Qt::LeftButton);
+        const QStringList written =
+            平台::代码页::系统().解码(测试::读取(生成早报::早报路径())).split(QStringLiteral("\r\n"));
+        const QString source = kept == u"新闻" ? QStringLiteral("新闻") : kept == u"天气" ? QStringLiteral("天气")
+                               : kept == u"一言"                          ? QStringLiteral("每日一言")
+                                                                          : QString();
+        QCOMPARE(written[0], 生成早报::日期文字(now.date()) + QStringLiteral(" 早报")
+                                 + (source.isEmpty() ? QString()
+                                                     : QStringLiteral("（%1截至 %2）")
+                                                           .arg(source, 生成早报::时刻文字(before, now))));
+        QVERIFY2(written[1].startsWith(QStringLiteral("龙岗天气: 值")), qPrintable(written[1]));
         // the city typed back: its own weather again
         城市框(w)->setText(QStringLiteral("龙岗"));
         QCOMPARE(标签(w, "天气")->palette().color(QPalette::WindowText) == 窗口样式::旧值颜色(), kept == u"天气");

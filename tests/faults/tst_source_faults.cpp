@@ -350,6 +350,44 @@ private slots:
 
     // The program itself, run as a scheduler runs it: the report is written
     // all the same, and stderr says what failed.
+    // The news request held up: the weather and the saying are shown while
+    // it still waits, not after it has failed.
+    void aStalledSourceHoldsUpOnlyItsOwnCaptions()
+    {
+        服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        server.写入设置();
+        测试::写入设置项(QStringLiteral("timeout_s"), 3);
+        server.设置行为(新闻路径, 服务器::行为::停顿);
+        主窗口::外界 world;
+        world.消息框 = [](const QString &, const QString &, 消息框::图标) {};
+        主窗口 w(world);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto shown = [&w](const char *name) {
+            return !测试::控件<QLabel>(w, QString::fromUtf8(name))->text().isEmpty();
+        };
+        bool seen = false;
+        QStringList saidThen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            if (!seen && shown("天气") && shown("每日一言")) {
+                seen = true;
+                saidThen = w.早报().状态消息;
+                QVERIFY(!shown("新闻1"));
+            }
+        });
+        poll.start(20);
+        w.Form_Load();
+        poll.stop();
+
+        QVERIFY(seen);
+        QVERIFY2(saidThen.isEmpty(), qPrintable(saidThen.join(u'|')));
+        QVERIFY(!shown("新闻1"));
+        QCOMPARE(w.早报().状态消息.size(), 1);
+        QVERIFY2(w.早报().状态消息[0].startsWith(QStringLiteral("新闻请求失败")), qPrintable(w.早报().状态消息[0]));
+    }
+
     void reportRunWithAFailingSource_data()
     {
         // A few rows of the matrix, each source and each fault at least once;

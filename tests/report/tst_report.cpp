@@ -119,8 +119,8 @@ private slots:
         const QStringList freshLinked = 链接早报行(c);
         const QStringList freshText = 文字早报行(c);
         c.旧数据 = old;
-        for (const auto &[lines, fresh] : {std::pair{普通早报行(c), freshPlain}, {链接早报行(c), freshLinked},
-                                           {文字早报行(c), freshText}}) {
+        for (const auto &[lines, fresh] :
+             {std::pair{普通早报行(c), freshPlain}, {链接早报行(c), freshLinked}, {文字早报行(c), freshText}}) {
             QCOMPARE(lines[0], line);
             // the rest as in a fresh report: line counts stay
             QCOMPARE(lines.size(), fresh.size());

@@ -620,7 +620,8 @@ private slots:
         const QStringList written = text.chopped(2).split(QStringLiteral("\r\n"));
         QCOMPARE(written.size(), lines);
         // no source is set: line 1 says there are no news and no weather
-        QCOMPARE(written[0], 生成早报::日期文字(平台::系统时间().date()) + QStringLiteral(" 早报（暂无新闻，暂无天气）"));
+        QCOMPARE(written[0],
+                 生成早报::日期文字(平台::系统时间().date()) + QStringLiteral(" 早报（暂无新闻，暂无天气）"));
         QCOMPARE(written[1], QStringLiteral("南山天气: "));
         QCOMPARE(written[8], linked ? QStringLiteral("2<a href=\"\">第二条</a>") : QStringLiteral("2:第二条"));
         QTRY_COMPARE(测试::读取(m_viewerLog), 生成早报::早报路径().toLocal8Bit() + "\n");
@@ -1377,13 +1378,15 @@ private slots:
         QTest::mouseClick(按钮(w, "Command1"), Qt::LeftButton);
         const QStringList written =
             平台::代码页::系统().解码(测试::读取(生成早报::早报路径())).split(QStringLiteral("\r\n"));
-        const QString source = kept == u"新闻" ? QStringLiteral("新闻") : kept == u"天气" ? QStringLiteral("天气")
-                               : kept == u"一言"                          ? QStringLiteral("每日一言")
-                                                                          : QString();
-        QCOMPARE(written[0], 生成早报::日期文字(now.date()) + QStringLiteral(" 早报")
-                                 + (source.isEmpty() ? QString()
-                                                     : QStringLiteral("（%1截至 %2）")
-                                                           .arg(source, 生成早报::时刻文字(before, now))));
+        const QString source = kept == u"新闻"   ? QStringLiteral("新闻")
+                               : kept == u"天气" ? QStringLiteral("天气")
+                               : kept == u"一言" ? QStringLiteral("每日一言")
+                                                 : QString();
+        QCOMPARE(written[0],
+                 生成早报::日期文字(now.date()) + QStringLiteral(" 早报")
+                     + (source.isEmpty()
+                            ? QString()
+                            : QStringLiteral("（%1截至 %2）").arg(source, 生成早报::时刻文字(before, now))));
         QVERIFY2(written[1].startsWith(QStringLiteral("龙岗天气: 值")), qPrintable(written[1]));
         // the city typed back: its own weather again
         城市框(w)->setText(QStringLiteral("龙岗"));

@@ -2,6 +2,9 @@
 // beside the same run in the same session with a baseline source:
 // - wall time with a page that trickles (a byte every 500 ms, timeout_s=3),
 //   beside a news host that stays silent (the limit alone);
+// - wall time with the news page and the weather both stalled (timeout_s=3),
+//   beside the news page alone stalled, runs interleaved: the sources wait at
+//   once, so two stalls take no longer than one;
 // - peak resident memory with an endless chunked page and with a gzip bomb
 //   of 1 GiB as the page, beside the demo sources as they are.
 // Median of N runs each (default 3). Prints a table; asserts nothing.
@@ -30,6 +33,7 @@ namespace {
 QTextStream out(stdout);
 constexpr int 时限秒 = 3;
 const QByteArray 新闻路径 = "/touch/reconstruct/article/list/BBM54PGAwangning/0-10.html";
+const QByteArray 天气路径 = "/jisuapi/weather";
 
 struct 结果
 {
@@ -77,13 +81,15 @@ public:
     }
 
     // A control request (see tools/sourceserver/main.cpp) about the news page.
-    void 新闻(const QByteArray &behaviour)
+    void 新闻(const QByteArray &behaviour) { 行为(新闻路径, behaviour); }
+
+    void 行为(const QByteArray &path, const QByteArray &behaviour)
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_控制端口);
         if (!socket.waitForConnected(10000))
             qFatal("cannot reach the control port");
-        socket.write("GET /behaviour?path=" + QUrl::toPercentEncoding(QString::fromLatin1(新闻路径)) + '&' + behaviour
+        socket.write("GET /behaviour?path=" + QUrl::toPercentEncoding(QString::fromLatin1(path)) + '&' + behaviour
                      + " HTTP/1.1\r\n\r\n");
         QByteArray answer;
         while (socket.waitForReadyRead(10000))
@@ -131,6 +137,17 @@ int main(int argc, char *argv[])
     server.新闻("mode=trickle&interval=500");
     const 结果 trickle = 中位结果(program, runs);
 
+    // One stalled source, then two, in turns.
+    std::vector<double> oneStalled, bothStalled;
+    server.新闻("mode=stall");
+    for (int i = 0; i < runs; ++i) {
+        server.行为(天气路径, "mode=normal");
+        oneStalled.push_back(运行一次(program).秒);
+        server.行为(天气路径, "mode=stall");
+        bothStalled.push_back(运行一次(program).秒);
+    }
+    server.行为(天气路径, "mode=normal");
+
     // A host that takes the connection and never says a word.
     QTcpServer silent;
     if (!silent.listen(QHostAddress::LocalHost))
@@ -143,6 +160,8 @@ int main(int argc, char *argv[])
     out << "report run (--report plain), median of " << runs << " runs, timeout_s=" << 时限秒 << '\n';
     out << "  trickling news page:   " << QString::number(trickle.秒, 'f', 2)
         << " s   silent news host: " << QString::number(quiet.秒, 'f', 2) << " s\n";
+    out << "  news page and weather stalled: " << QString::number(中位(bothStalled), 'f', 2)
+        << " s   news page alone stalled: " << QString::number(中位(oneStalled), 'f', 2) << " s\n";
     out << "  peak memory, endless news page: " << QString::number(endless.峰值MB, 'f', 1)
         << " MB   gzip bomb: " << QString::number(bomb.峰值MB, 'f', 1)
         << " MB   demo sources: " << QString::number(normal.峰值MB, 'f', 1) << " MB\n";
@@ -150,6 +169,10 @@ int main(int argc, char *argv[])
     表格行(QStringLiteral("report run, news page trickling (timeout_s=%1), median of %2").arg(时限秒).arg(runs),
            trickle.秒, quiet.秒, QStringLiteral("s"), QStringLiteral("the same, news host silent"),
            QStringLiteral("≤ timeout_s + 2 s"));
+    表格行(
+        QStringLiteral("report run, news page and weather stalled (timeout_s=%1), median of %2").arg(时限秒).arg(runs),
+        中位(bothStalled), 中位(oneStalled), QStringLiteral("s"), QStringLiteral("the same, news page alone stalled"),
+        QStringLiteral("< 4.5 s"));
     表格行(QStringLiteral("report run peak memory, endless news page, median of %1").arg(runs), endless.峰值MB,
            normal.峰值MB, QStringLiteral("MB"), QStringLiteral("the same, demo sources"), QStringLiteral("< 300 MB"));
     表格行(QStringLiteral("report run peak memory, 1 GiB gzip bomb as news page, median of %1").arg(runs), bomb.峰值MB,

@@ -53,7 +53,7 @@ bool 已设置(const 平台::设置 &设定)
         // Only as much of the page as the reading needs is decoded; a page
         // that needs all of it gives its bytes back as the text comes, so a
         // big page is not held twice.
-        return 新闻页::读取新闻(新闻页::扫描所需文本(std::move(应答.正文)));
+        return 新闻页::读取新闻(std::move(应答.正文));
     }
     const 新闻源::读取结果 feed =
         新闻源::读取(应答.正文, 新闻源::内容类型字符集(应答.头值("Content-Type")), QUrl(设定.news_feed));

@@ -1,5 +1,7 @@
 #include "json_page.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QVariant>
 
 #include <utility>
@@ -94,7 +96,168 @@ std::optional<std::pair<qsizetype, qsizetype>> 回调范围(View v)
     return std::pair{i + 1, end - 1};
 }
 
+using 片 = std::pair<qsizetype, qsizetype>; // from, one past the end
+
+qsizetype 跳过空白(QByteArrayView v, qsizetype i, qsizetype end)
+{
+    while (i < end && 空白(字符(v, i)))
+        ++i;
+    return i;
+}
+
+// One past the end of the value that starts at i, before end; -1 when its
+// quotes or brackets do not close in time. Whether it is a value at all is
+// for Qt's reader to say; a well-formed page's values end where this says.
+qsizetype 值尾(QByteArrayView v, qsizetype i, qsizetype end)
+{
+    const char first = v[i];
+    if (first == '}' || first == ']' || first == ',' || first == ':')
+        return -1;
+    if (first != '"' && first != '{' && first != '[') {
+        while (i < end && !空白(字符(v, i)) && v[i] != ',' && v[i] != ']' && v[i] != '}')
+            ++i;
+        return i;
+    }
+    int depth = 0;
+    bool inString = false;
+    for (; i < end; ++i) {
+        const char c = v[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            if (!inString && depth == 0)
+                return i + 1;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if ((c == '}' || c == ']') && --depth == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+// The elements of the array, or the members (key, value) of the object,
+// that fills [from, to): parted by commas, blanks around; nothing when the
+// commas and colons are not where they must be.
+std::optional<QList<片>> 元素(QByteArrayView v, qsizetype from, qsizetype to, bool 成员)
+{
+    QList<片> out;
+    const qsizetype end = to - 1;
+    qsizetype i = 跳过空白(v, from + 1, end);
+    if (i == end)
+        return out;
+    for (;;) {
+        if (成员) {
+            if (v[i] != '"')
+                return std::nullopt;
+            const qsizetype keyEnd = 值尾(v, i, end);
+            if (keyEnd < 0)
+                return std::nullopt;
+            out.append({i, keyEnd});
+            i = 跳过空白(v, keyEnd, end);
+            if (i == end || v[i] != ':')
+                return std::nullopt;
+            i = 跳过空白(v, i + 1, end);
+            if (i == end)
+                return std::nullopt;
+        }
+        const qsizetype valueEnd = 值尾(v, i, end);
+        if (valueEnd < 0)
+            return std::nullopt;
+        out.append({i, valueEnd});
+        i = 跳过空白(v, valueEnd, end);
+        if (i == end)
+            return out;
+        if (v[i] != ',')
+            return std::nullopt;
+        i = 跳过空白(v, i + 1, end);
+        if (i == end)
+            return std::nullopt;
+    }
+}
+
+// The value of v[p] as Qt reads it inside 深度 arrays, as deep as it lies in
+// the page (the reader limits how deep a document may go).
+std::optional<QJsonValue> 按深度读(QByteArrayView v, 片 p, int 深度)
+{
+    QByteArray wrapped(深度, '[');
+    wrapped += v.sliced(p.first, p.second - p.first);
+    wrapped += QByteArray(深度, ']');
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    QJsonValue value = doc.array();
+    for (int i = 0; i < 深度; ++i)
+        value = value.toArray().at(0);
+    return value;
+}
+
+// Each element of the array at v[p] read at 深度 + 1, to 每项 when given.
+bool 读元素(QByteArrayView v, 片 p, int 深度, const std::function<void(const QJsonValue &)> *每项)
+{
+    const auto items = 元素(v, p.first, p.second, false);
+    if (!items)
+        return false;
+    for (const 片 &item : *items) {
+        const auto value = 按深度读(v, item, 深度 + 1);
+        if (!value)
+            return false;
+        if (每项)
+            (*每项)(*value);
+    }
+    return true;
+}
+
 } // namespace
+
+bool 逐项读取(QByteArrayView utf8, const std::function<void(const QJsonValue &)> &每项)
+{
+    片 page;
+    if (像JSON(utf8)) {
+        page = 去空白(utf8);
+    } else if (const auto inner = 回调范围(utf8);
+               inner && 像JSON(utf8.sliced(inner->first, inner->second - inner->first))) {
+        const auto [from, to] = 去空白(utf8.sliced(inner->first, inner->second - inner->first));
+        page = {inner->first + from, inner->first + to};
+    } else {
+        return false;
+    }
+    if (utf8[page.first] == '[')
+        return 读元素(utf8, page, 0, &每项);
+
+    const auto parts = 元素(utf8, page.first, page.second, true);
+    if (!parts)
+        return false;
+    // The keys as Qt reads them (escapes, and which of two equal keys
+    // counts): the object again with each value replaced by its place.
+    QByteArray keys = "{";
+    for (qsizetype i = 0; i < parts->size(); i += 2) {
+        if (i > 0)
+            keys += ',';
+        keys += utf8.sliced((*parts)[i].first, (*parts)[i].second - (*parts)[i].first);
+        keys += ':' + QByteArray::number(i + 1);
+    }
+    keys += '}';
+    QJsonParseError error;
+    const QJsonObject top = QJsonDocument::fromJson(keys, &error).object();
+    if (error.error != QJsonParseError::NoError)
+        return false;
+    const qsizetype listAt = top.size() == 1 ? top.begin()->toInteger() : -1;
+    for (qsizetype i = 1; i < parts->size(); i += 2) {
+        const 片 value = (*parts)[i];
+        const bool ok = utf8[value.first] == '[' ? 读元素(utf8, value, 1, i == listAt ? &每项 : nullptr)
+                                                 : 按深度读(utf8, value, 1).has_value();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
 
 std::optional<QJsonDocument> 文档(QByteArrayView utf8)
 {

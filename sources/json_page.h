@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace 结构读取 {
@@ -26,6 +27,16 @@ std::optional<QJsonDocument> 文档(QStringView 文本);
 // optional ";", blanks. A leading byte-order mark is allowed.
 std::optional<QJsonDocument> 回调文档(QByteArrayView utf8);
 std::optional<QJsonDocument> 回调文档(QStringView 文本);
+
+// Whether a page is well-formed as 回调文档 reads it, found without holding
+// its whole document: its pieces (the top-level container's members or
+// elements, and the elements of a member that is an array) are read one by
+// one by Qt's reader, each at the depth it has in the page, so what it takes
+// is what Qt takes of the whole. Each value of the page's list goes to 每项
+// in order (also when a later piece shows the page is not well-formed): the
+// top-level array's elements, or those of the array that is the value of
+// the top-level object's only key (keys as Qt reads them).
+bool 逐项读取(QByteArrayView utf8, const std::function<void(const QJsonValue &)> &每项);
 
 // A string as it stands for (escapes decoded), a number as its text (17,
 // 3.2; 17.0 gives 17); nothing for any other value.

@@ -40,27 +40,25 @@ QString 记录链接(const QJsonValue &url)
     return scheme == u"https" || scheme == u"http" ? text : QString();
 }
 
-新闻结果 按结构读取(const QJsonDocument &文档)
+// The page read by its structure; nothing when it is not well-formed.
+std::optional<新闻结果> 按结构读取(QByteArrayView utf8)
 {
     新闻结果 r;
     r.按结构 = true;
-    QJsonArray list;
-    if (文档.isArray()) {
-        list = 文档.array();
-    } else {
-        const QJsonObject top = 文档.object();
-        if (top.size() == 1)
-            list = top.begin().value().toArray();
-    }
-    for (const QJsonValue &entry : std::as_const(list)) {
+    const bool wellFormed = 结构读取::逐项读取(utf8, [&r](const QJsonValue &entry) {
         if (r.条目.size() == 条数)
-            break;
+            return;
         const QJsonObject record = entry.toObject();
         const QJsonValue title = record.value(u"title");
         if (title.isString())
             r.条目.append({title.toString(), 记录链接(record.value(u"url"))});
-    }
-    return r;
+    });
+    return wellFormed ? std::optional(r) : std::nullopt;
+}
+
+bool 良构(QByteArrayView utf8)
+{
+    return 结构读取::逐项读取(utf8, [](const QJsonValue &) {});
 }
 
 新闻结果 按扫描读取(QStringView 页面)
@@ -131,9 +129,20 @@ QUrl 新闻地址(const QString &主机)
 
 新闻结果 读取新闻(QStringView 页面)
 {
-    if (const auto doc = 结构读取::回调文档(页面))
-        return 按结构读取(*doc);
+    if (auto r = 按结构读取(页面.toUtf8()))
+        return *std::move(r);
     return 按扫描读取(页面);
+}
+
+新闻结果 读取新闻(QByteArray &&正文)
+{
+    // Valid UTF-8 is its own text: read by its structure straight from the
+    // bytes, a piece at a time, so a big page is held once.
+    if (正文.isValidUtf8()) {
+        if (auto r = 按结构读取(正文))
+            return *std::move(r);
+    }
+    return 读取新闻(扫描所需文本(std::move(正文)));
 }
 
 QString 扫描所需文本(QByteArray &&正文, qsizetype 首段)
@@ -142,9 +151,9 @@ QString 扫描所需文本(QByteArray &&正文, qsizetype 首段)
     // Only all of a page says it is well-formed. The text of valid UTF-8 is
     // those bytes again; of other bytes, it is what the decoder makes of them.
     if (body.isValidUtf8()) {
-        if (结构读取::回调文档(body))
+        if (良构(body))
             return 格式转换::字节转字符串(std::move(body));
-    } else if (QString whole = 格式转换::字节转字符串(body); 结构读取::回调文档(whole)) {
+    } else if (QString whole = 格式转换::字节转字符串(body); 良构(whole.toUtf8())) {
         return whole;
     }
     {
@@ -155,7 +164,7 @@ QString 扫描所需文本(QByteArray &&正文, qsizetype 首段)
                 return start.取出文本();
             // A start that closes as a page of its own would be read by its
             // structure, the whole page by the scans.
-            if (!标题扫描(text).读到末尾 && !链接扫描(text).读到末尾 && !结构读取::回调文档(text))
+            if (!标题扫描(text).读到末尾 && !链接扫描(text).读到末尾 && !良构(text.toUtf8()))
                 return start.取出文本();
         }
     }

@@ -78,6 +78,9 @@ struct 新闻结果
 // Any other page is read by the scans: headline N from 标题扫描, link N from
 // 链接扫描 (empty when it found fewer), one entry per headline.
 新闻结果 读取新闻(QStringView 页面);
+// The same of a page's bytes as fetched: what 读取新闻 gives of its text
+// (扫描所需文本), a well-formed page read without decoding it whole.
+新闻结果 读取新闻(QByteArray &&正文);
 
 // The start of a page's text on which 读取新闻 and both scans give what they
 // give on the whole text. A body that is well-formed JSON or JSON in a

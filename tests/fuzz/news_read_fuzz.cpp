@@ -89,6 +89,9 @@ void 检查(const QByteArray &body, size_t seed)
     FUZZ_CHECK(s.条目 == r.条目 && s.按结构 == r.按结构 && s.完整 == r.完整);
     if (r.按结构)
         FUZZ_CHECK(kept.size() == page.size());
+    // The bytes as the news step reads them: the same.
+    const 新闻页::新闻结果 b = 新闻页::读取新闻(QByteArray(body));
+    FUZZ_CHECK(b.条目 == r.条目 && b.按结构 == r.按结构 && b.完整 == r.完整);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "window/settings_dialog.h"
 
 #include "window/chat_page.h"
+#include "morning/news_step.h"
 #include "morning/source_check.h"
 #include "morning/steps.h"
 #include "platform/failure.h"
@@ -21,12 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-enum class 种类 { 文本, 主机, 密钥, 文件, 整数 };
+enum class 种类 { 文本, 主机, 网址, 城市, 密钥, 文件, 整数 };
 
 struct 设置项
 {
@@ -45,7 +47,11 @@ QList<设置项> 设置项表()
     const 平台::设置 defaults = 平台::设置::从值([](const QString &) { return QString(); });
     return {
         {QStringLiteral("news_host"), QStringLiteral("新闻来源"), 种类::主机, QStringLiteral("未设置：不取新闻")},
+        {QStringLiteral("news_feed"), QStringLiteral("新闻频道（RSS/Atom）"), 种类::网址,
+         QStringLiteral("未设置：用新闻来源的新闻页")},
         {QStringLiteral("weather_host"), QStringLiteral("天气来源"), 种类::主机, QStringLiteral("未设置：不取天气")},
+        {QStringLiteral("more_cities"), QStringLiteral("更多城市"), 种类::城市,
+         QStringLiteral("未设置：只有当前城市；多个城市用逗号隔开")},
         {QStringLiteral("files_host"), QStringLiteral("数据库来源"), 种类::主机,
          QStringLiteral("未设置：用程序自带的数据库")},
         {QStringLiteral("weather_appkey"), QStringLiteral("天气密钥"), 种类::密钥,
@@ -72,6 +78,30 @@ QString 问题(const 设置项 &项, const QString &值)
         if (页面获取::主机地址(值, QStringLiteral("/")).isEmpty())
             return QStringLiteral("只写主机名或“主机名:端口”，不带 https:// 和路径");
         return {};
+    case 种类::网址: {
+        // The rule of the news step itself.
+        平台::设置 settings;
+        settings.news_feed = 值;
+        try {
+            获取新闻::新闻请求(settings);
+        } catch (const morvane::Failure &) {
+            return QStringLiteral("应为 https:// 开头、带主机名的网址");
+        }
+        return {};
+    }
+    case 种类::城市: {
+        // Counted as the settings read them: blanks, empty names and repeats
+        // do not count; what is past the limit would be dropped unsaid.
+        QStringList names;
+        for (const QString &part : 值.split(QRegularExpression(QStringLiteral("[,，]")))) {
+            const QString name = part.trimmed();
+            if (!name.isEmpty() && !names.contains(name))
+                names << name;
+        }
+        if (names.size() > 平台::最多城市)
+            return QStringLiteral("最多 %1 个城市，这里有 %2 个").arg(平台::最多城市).arg(names.size());
+        return {};
+    }
     case 种类::整数: {
         bool ok = false;
         const int n = 值.toInt(&ok);
@@ -99,9 +129,10 @@ QString 问题(const 设置项 &项, const QString &值)
 // The keys of where the sources are and how they are asked.
 const QStringList &来源键()
 {
-    static const QStringList keys{QStringLiteral("news_host"),  QStringLiteral("weather_host"),
-                                  QStringLiteral("files_host"), QStringLiteral("weather_appkey"),
-                                  QStringLiteral("ca_file"),    QStringLiteral("timeout_s")};
+    static const QStringList keys{QStringLiteral("news_host"),    QStringLiteral("news_feed"),
+                                  QStringLiteral("weather_host"), QStringLiteral("more_cities"),
+                                  QStringLiteral("files_host"),   QStringLiteral("weather_appkey"),
+                                  QStringLiteral("ca_file"),      QStringLiteral("timeout_s")};
     return keys;
 }
 
@@ -124,7 +155,7 @@ QString 禁用样式(const QPalette &pal)
 // its field.
 bool 可出错(种类 类)
 {
-    return 类 == 种类::主机 || 类 == 种类::整数 || 类 == 种类::文件;
+    return 类 == 种类::主机 || 类 == 种类::网址 || 类 == 种类::城市 || 类 == 种类::整数 || 类 == 种类::文件;
 }
 
 } // namespace

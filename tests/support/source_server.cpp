@@ -182,6 +182,11 @@ void 来源服务器::设置垃圾应答(const QString &路径, qint64 字节数
     控制("/behaviour?" + 路径参数(路径) + "&mode=junk&size=" + QByteArray::number(字节数));
 }
 
+void 来源服务器::设置内容类型(const QString &路径, const QByteArray &类型)
+{
+    控制("/type?" + 路径参数(路径) + "&type=" + QUrl::toPercentEncoding(QString::fromUtf8(类型)));
+}
+
 void 来源服务器::设置证书(证书 模式)
 {
     控制(模式 == 证书::匹配 ? "/certificate?mode=matching" : "/certificate?mode=other");

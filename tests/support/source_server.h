@@ -75,9 +75,14 @@ public:
     // From now on the path is answered with 200 and 字节数 bytes of junk
     // (random-looking, the same bytes for the same size; at most 256 MiB).
     void 设置垃圾应答(const QString &路径, qint64 字节数);
+    // From now on the path's file is sent with this Content-Type (e.g.
+    // "text/xml; charset=GBK") instead of its suffix's: .html, .json and .txt
+    // are UTF-8, .xml is text/xml, .rss, .atom and .rdf their own types, all
+    // three without a charset.
+    void 设置内容类型(const QString &路径, const QByteArray &类型);
     // 不匹配: new connections get a certificate for another host name.
     void 设置证书(证书 模式);
-    // Forgets counts, queries and behaviours; the matching certificate again.
+    // Forgets counts, queries, behaviours and types; the matching certificate again.
     void 重置();
     void 停止();
 

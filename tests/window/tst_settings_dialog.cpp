@@ -126,8 +126,8 @@ private slots:
         QCOMPARE(key->echoMode(), QLineEdit::Normal);
         测试::控件<QCheckBox>(d, QStringLiteral("weather_appkey_显示"))->setChecked(false);
         QCOMPARE(key->echoMode(), QLineEdit::Password);
-        for (const char *name :
-             {"news_host", "weather_host", "files_host", "weather_appkey", "ca_file", "timeout_s", "report_viewer"})
+        for (const char *name : {"news_host", "news_feed", "weather_host", "more_cities", "files_host",
+                                 "weather_appkey", "ca_file", "timeout_s", "report_viewer"})
             QVERIFY2(!字段(d, name)->accessibleName().isEmpty(), name);
         QVERIFY(测试::控件<QLabel>(d, QStringLiteral("设置文件"))
                     ->text()
@@ -173,6 +173,34 @@ private slots:
                                           << "/" << false;
         QTest::newRow("viewer: anything") << "report_viewer"
                                           << "my viewer" << true;
+        QTest::newRow("feed") << "news_feed"
+                              << "https://127.0.0.1:8443/feeds/rss.xml?lang=zh" << true;
+        QTest::newRow("feed with blanks around") << "news_feed"
+                                                 << " https://feeds.example/rss " << true;
+        QTest::newRow("feed over http") << "news_feed"
+                                        << "http://feeds.example/rss" << false;
+        QTest::newRow("feed without a scheme") << "news_feed"
+                                               << "feeds.example/rss" << false;
+        QTest::newRow("feed as a host, as news_host takes it") << "news_feed"
+                                                               << "feeds.example" << false;
+        QTest::newRow("feed without a host") << "news_feed"
+                                             << "https:///rss" << false;
+        QTest::newRow("feed with a user") << "news_feed"
+                                          << "https://me@feeds.example/rss" << false;
+        QTest::newRow("feed with a blank inside") << "news_feed"
+                                                  << "https://feeds.example/my rss" << false;
+        QTest::newRow("one more city") << "more_cities"
+                                       << "北京" << true;
+        QTest::newRow("cities parted by both commas, blanks around") << "more_cities"
+                                                                     << " 北京， 上海 ,杭州" << true;
+        QTest::newRow("eight cities") << "more_cities"
+                                      << "北京,上海,广州,深圳,杭州,南京,成都,武汉" << true;
+        QTest::newRow("nine cities") << "more_cities"
+                                     << "北京,上海,广州,深圳,杭州,南京,成都,武汉,西安" << false;
+        QTest::newRow("nine names, one twice: eight cities") << "more_cities"
+                                                             << "北京,上海,广州,深圳,杭州,南京,成都,武汉,北京" << true;
+        QTest::newRow("eight cities and empty names") << "more_cities"
+                                                      << "北京,,上海,广州，，深圳,杭州,南京,成都,武汉," << true;
     }
     void fieldChecks()
     {
@@ -191,6 +219,37 @@ private slots:
         QCOMPARE(平台::设置原值({key}).value(key), ok ? value.trimmed() : QString());
         字段(d, key)->clear(); // an empty field is always right
         QVERIFY(d.可保存());
+    }
+
+    // The feed and the cities saved are what the program then reads, and
+    // what the dialog shows when it opens again.
+    void feedAndCitiesReadBack()
+    {
+        const QString feed = QStringLiteral("https://feeds.example/zh/rss.xml?k=1&n=2");
+        const QString cities = QStringLiteral("北京， 上海,杭州");
+        {
+            设置窗口 d(QStringLiteral("龙岗"));
+            QCOMPARE(字段(d, "news_feed")->accessibleName(), QStringLiteral("新闻频道（RSS/Atom）"));
+            QCOMPARE(字段(d, "more_cities")->accessibleName(), QStringLiteral("更多城市"));
+            字段(d, "news_feed")->setText(feed);
+            字段(d, "more_cities")->setText(cities);
+            QCOMPARE(d.当前设定().news_feed, feed);
+            QVERIFY(d.保存());
+            QCOMPARE(d.已改键(), (QStringList{"news_feed", "more_cities"}));
+            QVERIFY(d.改了来源());
+        }
+        const 平台::设置 saved = 平台::设置::读取();
+        QCOMPARE(saved.news_feed, feed);
+        QCOMPARE(saved.more_cities, (QStringList{"北京", "上海", "杭州"}));
+        设置窗口 again(QStringLiteral("龙岗"));
+        QCOMPARE(字段(again, "news_feed")->text(), feed);
+        QCOMPARE(字段(again, "more_cities")->text(), cities);
+        // emptied: the news page and the one city again
+        字段(again, "news_feed")->clear();
+        字段(again, "more_cities")->clear();
+        QVERIFY(again.保存());
+        QCOMPARE(平台::设置::读取().news_feed, QString());
+        QCOMPARE(平台::设置::读取().more_cities, QStringList());
     }
 
     // Only the keys the user changed are written; every other line stays.
@@ -312,6 +371,10 @@ private slots:
                                           << "/";
         QTest::newRow("CA file too big") << "ca_file"
                                          << "big";
+        QTest::newRow("feed over http") << "news_feed"
+                                        << "http://feeds.example/rss";
+        QTest::newRow("more than eight cities") << "more_cities"
+                                                << "北京,上海,广州,深圳,杭州,南京,成都,武汉,西安,重庆,天津";
     }
     void messagesDoNotMoveTheFields()
     {
@@ -386,6 +449,8 @@ private slots:
                                 << "/bin/true" << false;
         QTest::newRow("days of old weather") << "cache_days"
                                              << "7" << false;
+        QTest::newRow("more cities") << "more_cities"
+                                     << "北京,杭州" << true;
     }
     void saveRefreshesWhatItAffects()
     {
@@ -513,6 +578,41 @@ private slots:
             const bool match = lines[i].endsWith(u'*') ? got[i].startsWith(lines[i].chopped(1)) : got[i] == lines[i];
             QVERIFY2(match, qPrintable(got[i]));
         }
+    }
+
+    // With a feed in its field the test asks the feed, read as the news
+    // step reads it, and not the news page.
+    void connectionTestOfAFeed_data()
+    {
+        QTest::addColumn<QString>("file"); // of the feed fixtures
+        QTest::addColumn<QString>("line");
+        QTest::newRow("RSS 2.0") << "rss20.xml"
+                                 << "新闻：正常，RSS，10 条";
+        QTest::newRow("Atom") << "atom.xml"
+                              << "新闻：正常，Atom，7 条";
+        QTest::newRow("GB2312") << "gb2312.xml"
+                                << "新闻：正常，RSS，3 条";
+        QTest::newRow("an HTML page") << "page.html"
+                                      << "新闻：新闻频道无法读取：不是 RSS 或 Atom 文档（根元素为 html）";
+        QTest::newRow("a channel without items") << "empty_channel.xml"
+                                                 << "新闻：页面中没有新闻";
+        QTest::newRow("not there") << "missing.xml"
+                                   << "新闻：服务器回答 404";
+    }
+    void connectionTestOfAFeed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, line);
+        服务器 feeds(测试::源文件(QStringLiteral("tests/sources/fixtures/feeds")));
+        QVERIFY2(feeds.已启动(), qPrintable(feeds.错误()));
+        设置窗口 d(QStringLiteral("北京"));
+        字段(d, "news_host")->setText(m_server->主机());
+        字段(d, "news_feed")->setText(feeds.地址(QStringLiteral("/") + file));
+        字段(d, "ca_file")->setText(服务器::CA文件());
+        d.测试连接();
+        QCOMPARE(结果(d).split(u'\n').value(0), line);
+        QCOMPARE(feeds.次数(QStringLiteral("/") + file), 1);
+        QCOMPARE(m_server->次数(新闻路径), 0);
     }
 
     // Esc while a source does not answer ends the request at once; the

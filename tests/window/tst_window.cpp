@@ -1010,7 +1010,7 @@ private slots:
             if (label->textFormat() != Qt::PlainText)
                 notPlain << name;
         }
-        QCOMPARE(lines, 2 + 8); // the result, the file, a hint under each field
+        QCOMPARE(lines, 2 + 10); // the result, the file, a hint under each field
         QCOMPARE(notPlain, QStringList());
     }
 

@@ -39,11 +39,16 @@
 //                                                  inverted
 //   /behaviour?path=P&mode=gzipbomb&size=N         a gzip stream (chunked) that
 //                                                  inflates to N zero bytes
+//   /type?path=P&type=T                            answer P (when found) with
+//                                                  Content-Type T instead of
+//                                                  its suffix's (.xml text/xml,
+//                                                  .rss, .atom, .rdf their own)
 //   /certificate?mode=matching|other               other: present a certificate
 //                                                  for another name
 //   /count?path=P      how many requests for P     (decimal)
 //   /query?path=P      the last query sent with P  (as sent, without '?')
-//   /reset             forget counts, queries and behaviours; matching cert
+//   /reset             forget counts, queries, behaviours and types;
+//                      matching cert
 // P is the decoded path, percent-encoded as a query value.
 
 #include "source_server.h"

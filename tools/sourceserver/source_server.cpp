@@ -61,6 +61,15 @@ QByteArray contentType(const QString &file)
         return "application/json; charset=utf-8";
     if (suffix == QLatin1String("txt"))
         return "text/plain; charset=utf-8";
+    // Feeds as servers commonly label them: no charset, the document names its own.
+    if (suffix == QLatin1String("rss"))
+        return "application/rss+xml";
+    if (suffix == QLatin1String("atom"))
+        return "application/atom+xml";
+    if (suffix == QLatin1String("rdf"))
+        return "application/rdf+xml";
+    if (suffix == QLatin1String("xml"))
+        return "text/xml";
     return "application/octet-stream";
 }
 
@@ -379,7 +388,8 @@ void SourceServer::serveFile(QTcpSocket *socket, const Request &request)
     }
     if (found && byCityCode)
         body = 演示::今日答案(body);
-    const QByteArray type = found ? contentType(file) : QByteArray("text/plain; charset=utf-8");
+    const QByteArray type =
+        found ? m_type.value(path, contentType(file)) : QByteArray("text/plain; charset=utf-8");
     if (!found && !byCityCode)
         body = "not found\n";
 
@@ -493,12 +503,21 @@ void SourceServer::serveControl(QTcpSocket *socket, const Request &request)
         }
         useOtherCertificate(mode == QLatin1String("other"));
         respondText(socket, 200, "ok\n");
+    } else if (command == "/type" && !path.isEmpty()) {
+        const QByteArray type = query.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded).toUtf8();
+        if (type.isEmpty() || type.contains('\r') || type.contains('\n')) {
+            respondText(socket, 400, "type must be one header value\n");
+            return;
+        }
+        m_type.insert(path, type);
+        respondText(socket, 200, "ok\n");
     } else if (command == "/count" && !path.isEmpty()) {
         respondText(socket, 200, QByteArray::number(m_count.value(path)));
     } else if (command == "/query" && !path.isEmpty()) {
         respondText(socket, 200, m_lastQuery.value(path));
     } else if (command == "/reset") {
         m_behaviour.clear();
+        m_type.clear();
         m_count.clear();
         m_lastQuery.clear();
         useOtherCertificate(false);

@@ -75,6 +75,7 @@ private:
     QSslServer m_https;
     QTcpServer m_control;
     QHash<QString, Behaviour> m_behaviour; // by decoded path
+    QHash<QString, QByteArray> m_type;     // Content-Type by decoded path, instead of the suffix's
     QHash<QString, int> m_count;
     QHash<QString, QByteArray> m_lastQuery;
 };

@@ -1009,7 +1009,8 @@ private slots:
         QTest::newRow("eight cities dated 2099: all go") << to2099 << 3 << 0;
         QTest::newRow("eight cities dated 2099, cache_days 0: all go") << to2099 << 0 << 0;
         QTest::newRow("eight cities a day ahead: all go") << qint64(天) << 3 << 0;
-        QTest::newRow("eight cities each beyond the skew: all go") << qint64(上次数据::时钟误差秒 + 8) << 3 << 0;
+        QTest::newRow("eight cities each beyond the skew: all go")
+            << qint64(上次数据::时钟误差秒 + 上次数据::天气城市数) << 3 << 0;
         QTest::newRow("eight cities within the skew: the oldest of them goes")
             << qint64(上次数据::时钟误差秒) << 3 << 上次数据::天气城市数 - 1;
         QTest::newRow("eight cities an hour old: the oldest goes") << qint64(-小时) << 3 << 上次数据::天气城市数 - 1;

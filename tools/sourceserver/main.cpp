@@ -39,6 +39,8 @@
 //                                                  inverted
 //   /behaviour?path=P&mode=gzipbomb&size=N         a gzip stream (chunked) that
 //                                                  inflates to N zero bytes
+//   /behaviour?path=P&mode=delay&ms=N              the usual answer for P after
+//                                                  N ms (0 to 600000)
 //   /certificate?mode=matching|other               other: present a certificate
 //                                                  for another name
 //   /count?path=P      how many requests for P     (decimal)

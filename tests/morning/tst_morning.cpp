@@ -8,6 +8,7 @@
 #include "morning/captions.h"
 #include "morning/command_line.h"
 #include "morning/last_good.h"
+#include "morning/source_check.h"
 #include "morning/steps.h"
 #include "platform/datafolder.h"
 #include "platform/failure.h"
@@ -1313,6 +1314,35 @@ private slots:
         QTest::newRow("saying kept") << with([&](早报状态 &s) {
             s.一言来历 = {数据来历::类别::旧存, yesterday};
         }) << none << 3 << QStringList{"每日一言来自上次数据（数据截至 03-13 07:30）"};
+        const auto city = [&](const QString &name, const 数据来历 &origin, const QString &said = {}) {
+            早报状态::城市天气 c{name, QStringLiteral("101210101"), {}, origin, said};
+            if (origin.类 != 数据来历::类别::无)
+                c.天气 = 演示字段();
+            return c;
+        };
+        QTest::newRow("more cities fresh") << with([&](早报状态 &s) {
+            s.更多城市 = {city(QStringLiteral("杭州"), {数据来历::类别::新鲜, good.天气来历.时间})};
+        }) << none << 3 << none;
+        QTest::newRow("a city kept, another without weather, after the weather")
+            << with([&](早报状态 &s) {
+                   s.天气.windpower.reset();
+                   s.更多城市 = {city(QStringLiteral("杭州"), {数据来历::类别::旧存, yesterday}),
+                                 city(QStringLiteral("火星城"), {}, QStringLiteral("“火星城”不在城市表中"))};
+                   s.更多城市[0].天气.updatetime.reset();
+               })
+            << none << 3
+            << QStringList{"天气缺少 风力", "杭州天气来自上次数据（数据截至 03-13 07:30）",
+                           "火星城天气未取得（“火星城”不在城市表中）"};
+        QTest::newRow("a fresh city without a value its line shows") << with([&](早报状态 &s) {
+            s.更多城市 = {city(QStringLiteral("杭州"), {数据来历::类别::新鲜, good.天气来历.时间})};
+            s.更多城市[0].天气.temphigh.reset();
+            s.更多城市[0].天气.紫外线指数.detail.reset(); // not on its line
+        }) << none << 3 << QStringList{"杭州天气缺少 最高气温"};
+        QTest::newRow("weather not set: said once for every city") << with([&](早报状态 &s) {
+            s.天气 = {};
+            s.天气来历 = {};
+            s.更多城市 = {city(QStringLiteral("杭州"), {}, QStringLiteral("天气未设置"))};
+        }) << QStringList{"weather_host"} << 3 << QStringList{"天气未设置"};
         QTest::newRow("every source wanting, in the report's order")
             << with([&](早报状态 &s) {
                    s.新闻[5] = {};
@@ -1410,6 +1440,30 @@ private slots:
                  (QStringList{QStringLiteral("北京: 晴 -2～12℃ 北风4级（截至 %1）").arg(at(second)),
                               QStringLiteral("杭州: 小雨 10～15℃ 东北风微风（截至 %1）").arg(at(first)),
                               QStringLiteral("火星城: 暂无天气（“火星城”不在城市表中）")}));
+    }
+
+    // The settings dialog's test: a row per city of more_cities after the
+    // weather's, named for the city; none of them without a weather host.
+    void sourceCheckHasARowPerCity()
+    {
+        测试::来源服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        页面获取::客户端 client;
+        client.设定({5, 测试::来源服务器::CA文件()});
+        步骤环境 env;
+        env.设定.weather_host = server.主机();
+        env.设定.weather_appkey = QStringLiteral("k1");
+        env.设定.more_cities = {QStringLiteral("杭州"), QStringLiteral("火星城"), QStringLiteral("上海")};
+        env.获取 = client.函数();
+        QStringList rows;
+        for (const 来源测试::结果 &r : 来源测试::测试全部(env, QStringLiteral("龙岗")))
+            rows << r.文字();
+        QCOMPARE(rows,
+                 (QStringList{rows.value(0), QStringLiteral("天气：正常，龙岗 多云"), QStringLiteral("杭州：正常"),
+                              QStringLiteral("火星城：城市表中没有“火星城”，未测试"),
+                              QStringLiteral("上海：服务没有“上海”的天气（回答 404）"), rows.value(5)}));
+        env.设定.weather_host.clear();
+        QCOMPARE(来源测试::测试全部(env, QStringLiteral("龙岗")).size(), 3);
     }
 
     void temperatureCaptions_data()

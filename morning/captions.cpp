@@ -1,5 +1,7 @@
 #include "captions.h"
 
+#include "platform/secret.h"
+
 namespace 显示文字 {
 
 QString 字段标题(const 天气页::天气字段 &字段, const std::optional<QString> &值)
@@ -69,6 +71,14 @@ QList<旧来源> 旧数据(const 早报状态 &状态)
     for (int i = 0; i < 早报状态::新闻条数; ++i) {
         c.标题[size_t(i)] = 状态.新闻[size_t(i)].标题;
         c.链接[size_t(i)] = 状态.新闻[size_t(i)].链接;
+    }
+    for (const 早报状态::城市天气 &city : 状态.更多城市) {
+        const auto value = [](const std::optional<QString> &v) { return v.value_or(QString()); };
+        const 天气页::天气字段 &w = city.天气;
+        c.更多城市.append({city.城市, value(w.weather), value(w.templow), value(w.temphigh), value(w.winddirect),
+                           value(w.windpower), city.来历.类 == 数据来历::类别::旧存 ? city.来历.时间 : QDateTime(),
+                           // the report goes to files and chats: never a secret
+                           平台::隐去机密(city.说明)});
     }
     c.每日一言 = 状态.每日一言;
     c.旧数据 = 旧数据(状态);

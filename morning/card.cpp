@@ -32,7 +32,8 @@ namespace 生成早报 {
         const auto &[name, index] = indices[i];
         card.指数[i] = {QString::fromUtf16(name), caption(index.ivalue), caption(index.detail)};
     }
-    card.附加行 = 附加行;
+    // The other cities' weather goes with the weather, before any other line.
+    card.附加行 = 更多城市行(card.内容) + 附加行;
     return card;
 }
 

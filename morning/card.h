@@ -18,7 +18,8 @@
 namespace 生成早报 {
 
 // The card's content: the report's (内容, made at 现在), and the wind and
-// the five indices under the window's captions. 附加行 go after the weather.
+// the five indices under the window's captions. After the weather go the
+// lines of the cities of more_cities, then 附加行.
 卡片资料 取卡片资料(const 早报状态 &状态, const QString &日期, const QDateTime &现在, const QStringList &附加行 = {});
 
 // The card of the state as PNG, painted by 画 (what a posting puts in

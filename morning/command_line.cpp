@@ -292,6 +292,35 @@ QStringList 不新鲜之处(const 早报状态 &状态, const 步骤环境 &环�
         }
     }
 
+    // Each city of more_cities, in the report's order after the weather;
+    // why one has none is said with it, as its line says it.
+    // Without a weather host "天气未设置" says it for every city.
+    for (const 早报状态::城市天气 &city :
+         环境.设定.weather_host.isEmpty() ? QList<早报状态::城市天气>() : 状态.更多城市) {
+        早报状态 alone;
+        alone.天气 = city.天气;
+        alone.天气来历 = city.来历;
+        const QString source = city.城市 + QStringLiteral("天气");
+        if (city.来历.类 == 数据来历::类别::无) {
+            why << source + QStringLiteral("未取得")
+                       + (city.说明.isEmpty() ? QString() : QStringLiteral("（") + city.说明 + QStringLiteral("）"));
+            continue;
+        }
+        if (!fresh(city.来历, source, true, 获取天气::截至说明(alone, now)))
+            continue;
+        // What its line shows.
+        QStringList missing;
+        const std::pair<const std::optional<QString> &, const char16_t *> shown[] = {
+            {city.天气.weather, u"天气"},    {city.天气.templow, u"最低气温"}, {city.天气.temphigh, u"最高气温"},
+            {city.天气.winddirect, u"风向"}, {city.天气.windpower, u"风力"},
+        };
+        for (const auto &[value, name] : shown)
+            if (!value || value->trimmed().isEmpty())
+                missing << QString::fromUtf16(name);
+        if (!missing.isEmpty())
+            why << source + QStringLiteral("缺少 ") + missing.join(QStringLiteral("、"));
+    }
+
     fresh(状态.一言来历, QStringLiteral("每日一言"), true, 上次数据::截至说明(状态.一言来历.时间, now));
     return why;
 }

@@ -53,7 +53,8 @@ enum class 动作 { 窗口, 早报, 发送, 定时, 取消定时, 帮助, 版本
 inline constexpr int 成功 = 0;
 inline constexpr int 未写出 = 1;     // the report could not be written
 inline constexpr int 用法错误码 = 2; // the command line itself is wrong
-inline constexpr int 来源不新鲜 = 3; // --strict: written, but not complete and fresh (不新鲜之处); --post: nothing posted
+inline constexpr int 来源不新鲜 =
+    3; // --strict: written, but not complete and fresh (不新鲜之处); --post: nothing posted
 inline constexpr int 有群未发送 = 4; // --post: a channel failed (the others got the report)
 // ...and of the window's: its library is missing or does not load.
 inline constexpr int 窗口无法启动 = 1;
@@ -121,8 +122,10 @@ void 准备早报(无窗口早报 &运行, const std::optional<QString> &城市,
 // ("…未取得"), is not set, or shows kept values; fresh news need ten
 // headlines, fresh weather all seventeen values and, when the answer says
 // its own time (updatetime), one neither ahead of the clock nor older than
-// cache_days days (at least one day). --strict exits with 来源不新鲜 when
-// there is any.
+// cache_days days (at least one day). Each city of more_cities is a source
+// of its own after the weather ("杭州天气来自上次数据（…）", "杭州天气未取得（<why>）",
+// fresh: "杭州天气缺少 风力" for a value its line lacks). --strict exits with
+// 来源不新鲜 when there is any.
 QStringList 不新鲜之处(const 早报状态 &状态, const 步骤环境 &环境);
 
 // With 严格 (--strict): when the morning is not complete and fresh, says why

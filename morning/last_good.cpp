@@ -4,6 +4,7 @@
 
 #include "platform/datafolder.h"
 #include "platform/failure.h"
+#include "platform/settings.h"
 #include "platform/textfile.h"
 #include "report/compose.h"
 
@@ -208,6 +209,8 @@ constexpr qint64 最大正文字节 =
     * (qint64(早报状态::新闻条数) * (上限::标题 + 上限::链接)
        + qint64(天气城市数) * (上限::城市 + 上限::城市编码 + qint64(天气页::项数 + 1) * 上限::天气值) + 上限::一言);
 static_assert(最大正文字节 + (64 << 10) <= 文件上限, "the caps must keep the kept file readable");
+// One run's fresh weather is never cut: the main city and each of more_cities.
+static_assert(天气城市数 >= 1 + 平台::最多城市, "a run's fresh cities must all be kept");
 
 // Cuts 文本 to 上限 characters, never inside a surrogate pair. Returns
 // whether it was longer.
@@ -366,21 +369,32 @@ bool 并入(内容 &数据, const 早报状态 &状态, int 保留天数, const 
     if (fresh(状态.新闻来历) && headlines)
         数据.新闻 = 新闻记录{状态.新闻, 状态.新闻来历.时间};
 
-    QString freshCode;
-    if (fresh(状态.天气来历) && !状态.天气编码.isEmpty()) {
-        freshCode = 状态.天气编码;
-        数据.天气.insert(freshCode, {状态.天气城市, 状态.天气, 状态.天气来历.时间});
-    }
+    // The main city's weather and each of more_cities', each under its own
+    // code; the main city's last, so it wins when one is both.
+    QStringList freshCodes;
+    const auto keep = [&](const QString &code, const QString &city, const 天气页::天气字段 &fields,
+                          const 数据来历 &origin) {
+        if (!fresh(origin) || code.isEmpty())
+            return;
+        if (!freshCodes.contains(code))
+            freshCodes << code;
+        数据.天气.insert(code, {city, fields, origin.时间});
+    };
+    for (const 早报状态::城市天气 &city : 状态.更多城市)
+        keep(city.编码, city.城市, city.天气, city.来历);
+    keep(状态.天气编码, 状态.天气城市, 状态.天气, 状态.天气来历);
     // What can no longer be shown goes first: too old, or of a time ahead
     // of the clock, which would otherwise count as the newest for ever.
     数据.天气.removeIf([&](QMap<QString, 天气记录>::iterator entry) {
-        return entry.key() != freshCode && !未过期(entry->时间, 保留天数, 现在);
+        return !freshCodes.contains(entry.key()) && !未过期(entry->时间, 保留天数, 现在);
     });
     while (数据.天气.size() > 天气城市数) {
         auto oldest = 数据.天气.end();
         for (auto it = 数据.天气.begin(); it != 数据.天气.end(); ++it)
-            if (it.key() != freshCode && (oldest == 数据.天气.end() || it->时间 < oldest->时间))
+            if (!freshCodes.contains(it.key()) && (oldest == 数据.天气.end() || it->时间 < oldest->时间))
                 oldest = it;
+        if (oldest == 数据.天气.end())
+            break; // all fresh: never more than the main city and more_cities' cap
         数据.天气.erase(oldest);
     }
 

@@ -55,15 +55,16 @@ struct 内容
     bool operator==(const 内容 &) const = default;
 };
 
-// The most cities whose weather is kept; the oldest go first, never the
-// city just fetched.
-inline constexpr int 天气城市数 = 8;
+// The most cities whose weather is kept: the main city and each of
+// more_cities (平台::设置::最多城市). The oldest go first, never a city just
+// fetched.
+inline constexpr int 天气城市数 = 9;
 
 // The file is read up to this size; a bigger one is none.
 inline constexpr qint64 文件上限 = 1 << 20;
 
 // The most characters each kept text may have. Even with every text at its
-// cap, eight cities, and each character written as JSON's longest escape
+// cap, 天气城市数 cities, and each character written as JSON's longest escape
 // (\u00XX, six bytes) the file stays under 文件上限, so what is written always
 // reads back. A longer text is cut; a link, a city code or an updatetime,
 // which cut would name something else, is not kept at all.
@@ -95,9 +96,10 @@ std::optional<内容> 解码(const QByteArray &字节);
 void 写入(const 内容 &数据, const QString &数据夹);
 
 // Takes the state's fresh values into 数据: the news when they have a
-// headline, the weather under its city's code, the saying. Weather that may
+// headline, the weather of the city and of each of 更多城市 under its
+// city's code, the saying. Weather that may
 // not be shown (older than 保留天数 days, or of a time with no age) goes, but
-// for the fresh one, and beyond 天气城市数 cities the oldest, never the fresh
+// for the fresh ones, and beyond 天气城市数 cities the oldest, never a fresh
 // one. Then each text is held to its cap (上限); 截短, when given, gets a
 // status message for each text cut or left out. Returns whether 数据 changed.
 bool 并入(内容 &数据, const 早报状态 &状态, int 保留天数, const QDateTime &现在, QStringList *截短 = nullptr);

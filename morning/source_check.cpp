@@ -65,6 +65,18 @@ using 状况 = 结果::状况;
             QStringLiteral("回答中没有“%1”的天气（城市编码或密钥不对？）").arg(城市)};
 }
 
+// A city of more_cities: "杭州：正常", or why not, as the weather's row says it.
+结果 城市天气(const 步骤环境 &环境, const QString &城市)
+{
+    结果 r = 天气(环境, 城市);
+    r.来源 = 城市;
+    if (r.况 == 状况::正常) {
+        const qsizetype missing = r.说明.indexOf(QStringLiteral("（缺少"));
+        r.说明 = QStringLiteral("正常") + (missing < 0 ? QString() : r.说明.mid(missing));
+    }
+    return r;
+}
+
 结果 数据库(const 步骤环境 &环境)
 {
     const 数据库准备::库 &db = 数据库准备::名言库;
@@ -103,6 +115,10 @@ QList<结果> 测试全部(const 步骤环境 &环境, const QString &城市, co
     };
     run(QStringLiteral("新闻"), [&] { return 新闻(环境); });
     run(QStringLiteral("天气"), [&] { return 天气(环境, 城市); });
+    // Without a weather host the weather's row says so for every city.
+    if (!环境.设定.weather_host.isEmpty())
+        for (const QString &city : 环境.设定.more_cities)
+            run(city, [&] { return 城市天气(环境, city); });
     run(QStringLiteral("数据库"), [&] { return 数据库(环境); });
     return results;
 }

@@ -135,7 +135,7 @@ bool 是网页链接(const QString &链接)
 
 QStringList 开头(const 早报内容 &c)
 {
-    return {
+    QStringList lines{
         一行(c.日期) + QStringLiteral(" 早报") + 旧数据说明(c),
         一行(c.城市) + QStringLiteral("天气: ") + 一行(c.天气),
         QStringLiteral("平均气温:") + 一行(c.平均气温) + QStringLiteral("  最低:") + 一行(c.最低气温)
@@ -143,8 +143,10 @@ QStringList 开头(const 早报内容 &c)
         QStringLiteral("紫外线指数: ") + 一行(c.紫外线指数2),
         QStringLiteral("感冒指数: ") + 一行(c.感冒指数2),
         QStringLiteral("穿衣指数: ") + 一行(c.穿衣指数2),
-        星号行,
     };
+    lines += 更多城市行(c);
+    lines << 星号行;
+    return lines;
 }
 
 QStringList 结尾(const 早报内容 &c)
@@ -251,6 +253,39 @@ QString 时刻文字(const QDateTime &时间, const QDateTime &现在)
     const QString format =
         时间.date().year() == 现在.date().year() ? QStringLiteral("MM-dd HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm");
     return QLocale::c().toString(时间, format);
+}
+
+QString 城市天气文字(const 城市天气行 &城市, const QDateTime &现在)
+{
+    QStringList parts;
+    if (!城市.天气.isEmpty())
+        parts << 城市.天气;
+    const QString degrees = QChar(0x2103); // ℃
+    if (!城市.最低气温.isEmpty() && !城市.最高气温.isEmpty())
+        parts << 城市.最低气温 + QChar(0xFF5E) + 城市.最高气温 + degrees; // ～
+    else if (!城市.最低气温.isEmpty() || !城市.最高气温.isEmpty())
+        parts << 城市.最低气温 + 城市.最高气温 + degrees;
+    if (const QString wind = 城市.风向 + 城市.风力; !wind.isEmpty())
+        parts << wind;
+    QString line = 城市.城市 + QStringLiteral(": ");
+    if (parts.isEmpty()) {
+        line += QStringLiteral("暂无天气");
+        if (!城市.原因.isEmpty())
+            line += QStringLiteral("（") + 城市.原因 + QStringLiteral("）");
+    } else {
+        line += parts.join(QLatin1Char(' '));
+        if (城市.截至.isValid())
+            line += QStringLiteral("（截至 ") + 时刻文字(城市.截至, 现在) + QStringLiteral("）");
+    }
+    return 一行(line);
+}
+
+QStringList 更多城市行(const 早报内容 &内容)
+{
+    QStringList lines;
+    for (const 城市天气行 &city : 内容.更多城市)
+        lines << 城市天气文字(city, 内容.现在);
+    return lines;
 }
 
 QString 旧数据说明(const 早报内容 &内容)

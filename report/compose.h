@@ -21,6 +21,23 @@ struct 旧来源
     bool operator==(const 旧来源 &) const = default;
 };
 
+// The weather of one city of more_cities, for its line after the weather
+// lines ("杭州: 小雨 10～15℃ 东北风2级").
+struct 城市天气行
+{
+    QString 城市;
+    // The answer's values as it gave them (no ℃); empty when it gave none.
+    QString 天气;
+    QString 最低气温;
+    QString 最高气温;
+    QString 风向;
+    QString 风力;
+    QDateTime 截至; // kept values: when they were fetched; invalid for fresh ones
+    QString 原因;   // why there is no weather, said only when no value is there
+
+    bool operator==(const 城市天气行 &) const = default;
+};
+
 // What the window shows at the moment of a click; the report reads nothing else.
 struct 早报内容
 {
@@ -33,6 +50,8 @@ struct 早报内容
     QString 紫外线指数2;
     QString 感冒指数2;
     QString 穿衣指数2;
+    // The cities of more_cities, a line each after the weather lines.
+    QList<城市天气行> 更多城市;
     std::array<QString, 新闻页::条数> 标题;
     std::array<QString, 新闻页::条数> 链接;
     QString 每日一言;
@@ -58,8 +77,18 @@ QString 时刻文字(const QDateTime &时间, const QDateTime &现在);
 // "（新闻截至 12-12 07:31，暂无天气）"; empty when 旧数据 is.
 QString 旧数据说明(const 早报内容 &内容);
 
-// The lines of the report, without line ends: the plain report always has 20,
-// the linked one 10 plus one per headline with a short enough link. In any
+// One city's line: "杭州: 小雨 10～15℃ 东北风2级", a value that is missing left
+// out with its blank (one temperature alone is "10℃"), kept values with
+// their age at the end ("（截至 12-12 07:30）", as of 现在), and a city with
+// none of them "杭州: 暂无天气（<原因>）". On one line by the rules below.
+QString 城市天气文字(const 城市天气行 &城市, const QDateTime &现在);
+// The lines of 内容.更多城市, in their order.
+QStringList 更多城市行(const 早报内容 &内容);
+
+// The lines of the report, without line ends: the plain report has 20 plus
+// one per city of 更多城市, the linked one 10 plus one per headline with a
+// short enough link plus one per city; the cities' lines come right after
+// the weather lines (after 穿衣指数), before the asterisks. In any
 // caption a line break (CR, LF, VT, FF, NEL, U+2028, U+2029, and 1C to 1E)
 // and NUL become one space each, and direction controls (U+202A to U+202E,
 // U+2066 to U+2069, and the marks U+200E, U+200F, U+061C) are dropped. In the
@@ -72,7 +101,7 @@ QStringList 普通早报行(const 早报内容 &内容);
 QString 单行文字(const QString &文字);
 QStringList 链接早报行(const 早报内容 &内容);
 
-// The report for chats that show only text: the plain report's 20 lines, each
+// The report for chats that show only text: the plain report's lines, each
 // headline followed by a blank and its link ("1:标题 https://…"). The link is
 // written as the linked report writes it into the href, and only when that
 // one would hold it (an http or https link with a host, shorter than

@@ -288,7 +288,12 @@ void 主窗口::呈现状态()
         parts.append({平台::隐去机密(note.文字), note.失败});
     ui->状态->setParts(parts);
     const QString status = ui->状态->text();
-    ui->状态->setToolTip(换行提示(status));
+    // The cities of more_cities have no control of their own: their lines,
+    // as the reports write them, are in the status line's tooltip.
+    QStringList tip{status};
+    tip += 生成早报::更多城市行(生成早报::内容(m_早报, QString(), m_外界.时钟()));
+    tip.removeAll(QString());
+    ui->状态->setToolTip(换行提示(tip.join(u'\n')));
     ui->状态->setAccessibleDescription(status); // else a screen reader reads the tooltip's markup
     ui->城市s->setToolTip(纯文本提示(otherCity));
 }

@@ -1025,6 +1025,49 @@ private slots:
             QVERIFY2(r.错误.isEmpty(), r.错误.constData());
     }
 
+    // more_cities: a line per city right after the weather lines, each from
+    // its own request (the server answers by city code), in both reports;
+    // a city without weather says why in its line, and --strict names it.
+    void reportWithMoreCities_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("cityLines");
+        QTest::addColumn<QString>("strictWarning"); // empty: none
+        const QStringList both{"杭州: 小雨 10～15℃ 东北风微风", "北京: 晴 -2～12℃ 北风4级"};
+        QTest::newRow("plain, parted by the full-width comma")
+            << "杭州，北京" << QStringList{"--report", "plain", "--strict", "--out", "r.txt"} << 0 << both << QString();
+        QTest::newRow("links, parted by the comma")
+            << "杭州, 北京" << QStringList{"--report", "links", "--out", "r.txt"} << 0 << both << QString();
+        QTest::newRow("a city not in the table, --strict")
+            << "火星城，杭州" << QStringList{"--report", "plain", "--strict", "--out", "r.txt"} << 3
+            << QStringList{"火星城: 暂无天气（“火星城”不在城市表中）", both[0]}
+            << "火星城天气未取得（“火星城”不在城市表中）";
+    }
+    void reportWithMoreCities()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, cityLines);
+        QFETCH(QString, strictWarning);
+        测试::写入设置项(QStringLiteral("more_cities"), setting);
+        const 运行结果 r = 运行(args, m_dir->path());
+        QCOMPARE(r.退出码, exitCode);
+        const QStringList lines = 早报行(m_dir->filePath(QStringLiteral("r.txt")));
+        // the demo news page has no link too long for the linked report
+        QCOMPARE(lines.size(), 20 + cityLines.size());
+        QCOMPARE(lines[1], QStringLiteral("龙岗天气: 多云"));
+        QVERIFY2(lines[5].startsWith(QStringLiteral("穿衣指数: ")), qPrintable(lines[5]));
+        QCOMPARE(lines.mid(6, cityLines.size()), cityLines);
+        QCOMPARE(lines[6 + cityLines.size()], QString(33, u'*'));
+        // the cities' own requests, beside the main city's
+        QCOMPARE(m_server->次数(QStringLiteral("/jisuapi/weather")), 1 + int(cityLines.size()) - (exitCode ? 1 : 0));
+        // what a city says stays in its line: the only warning is --strict's
+        QCOMPARE(r.错误行(), strictWarning.isEmpty() ? QStringList() : QStringList{严格警告 + strictWarning});
+    }
+
     // A report with the sources down after a good run: the last good
     // headlines, and the weather of the same city only, each said with
     // "数据截至" in a warning; --strict makes it exit code 3.

@@ -132,6 +132,8 @@ private slots:
     void channels();
     void messages_data();
     void messages();
+    void otherCitiesPosted_data();
+    void otherCitiesPosted();
     void staleDataSaySo();
     void signatureValues();
     void signatures_data();
@@ -419,6 +421,57 @@ void DeliverTest::messages()
         QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral("\n  not in\n") + text));
     for (const QString &part : lacks)
         QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral("\n  in\n") + text));
+}
+
+// The cities of more_cities go with the report's lines in every form: right
+// after the weather, before the headlines.
+void DeliverTest::otherCitiesPosted_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("wecom markdown") << Kind::WeCom << ""
+                                    << "markdown/content";
+    QTest::newRow("wecom text") << Kind::WeCom << "text"
+                                << "text/content";
+    QTest::newRow("feishu rich text") << Kind::Feishu << ""
+                                      << "content/post/zh_cn/content";
+    QTest::newRow("teams card") << Kind::Teams << ""
+                                << "attachments/0/content/body";
+    QTest::newRow("telegram HTML") << Kind::Telegram << ""
+                                   << "text";
+    QTest::newRow("webhook html") << Kind::Webhook << ""
+                                  << "html";
+}
+
+void DeliverTest::otherCitiesPosted()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, form);
+    QFETCH(QString, field);
+    加群(QStringLiteral("chat"), kind, QString(), form);
+    待发早报 early = 测试::演示早报();
+    early.内容.更多城市 = {{QStringLiteral("杭州"),
+                            QStringLiteral("小雨"),
+                            QStringLiteral("10"),
+                            QStringLiteral("15"),
+                            QStringLiteral("东北风"),
+                            QStringLiteral("2级"),
+                            {},
+                            {}},
+                           {QStringLiteral("青岛"), {}, {}, {}, {}, {}, {}, QStringLiteral("天气请求失败")}};
+    const QList<群结果> results = 发送(early);
+    QCOMPARE(results.size(), 1);
+    QVERIFY2(results[0].类 == 群结果::类别::已发送, qPrintable(列出(results)));
+    const auto received = server().received(QStringLiteral("chat"));
+    QCOMPARE(received.size(), 1);
+    QVERIFY2(received[0].problem.isEmpty(), qPrintable(received[0].problem));
+    const QString text = 字段(received[0].body, field);
+    const qsizetype weather = text.indexOf(QStringLiteral("建议穿薄外套"));
+    const qsizetype first = text.indexOf(QStringLiteral("杭州: 小雨 10～15℃ 东北风2级"));
+    const qsizetype second = text.indexOf(QStringLiteral("青岛: 暂无天气（天气请求失败）"));
+    const qsizetype headline = text.indexOf(QStringLiteral("城市地铁新线今日开通"));
+    QVERIFY2(weather >= 0 && weather < first && first < second && second < headline, qPrintable(text));
 }
 
 // Old data are posted with their age in the first line, as the report's

@@ -2,11 +2,13 @@
 // what each step asks for, and what it makes of the answer or the failure.
 // The databases are the program's own copies (no file host is set).
 
+#include "source_server.h"
 #include "testenv.h"
 
 #include "morning/captions.h"
 #include "morning/command_line.h"
 #include "morning/last_good.h"
+#include "morning/source_check.h"
 #include "morning/steps.h"
 #include "platform/datafolder.h"
 #include "platform/failure.h"
@@ -1009,7 +1011,8 @@ private slots:
         QTest::newRow("eight cities dated 2099: all go") << to2099 << 3 << 0;
         QTest::newRow("eight cities dated 2099, cache_days 0: all go") << to2099 << 0 << 0;
         QTest::newRow("eight cities a day ahead: all go") << qint64(天) << 3 << 0;
-        QTest::newRow("eight cities each beyond the skew: all go") << qint64(上次数据::时钟误差秒 + 8) << 3 << 0;
+        QTest::newRow("eight cities each beyond the skew: all go")
+            << qint64(上次数据::时钟误差秒 + 上次数据::天气城市数) << 3 << 0;
         QTest::newRow("eight cities within the skew: the oldest of them goes")
             << qint64(上次数据::时钟误差秒) << 3 << 上次数据::天气城市数 - 1;
         QTest::newRow("eight cities an hour old: the oldest goes") << qint64(-小时) << 3 << 上次数据::天气城市数 - 1;
@@ -1311,6 +1314,35 @@ private slots:
         QTest::newRow("saying kept") << with([&](早报状态 &s) {
             s.一言来历 = {数据来历::类别::旧存, yesterday};
         }) << none << 3 << QStringList{"每日一言来自上次数据（数据截至 03-13 07:30）"};
+        const auto city = [&](const QString &name, const 数据来历 &origin, const QString &said = {}) {
+            早报状态::城市天气 c{name, QStringLiteral("101210101"), {}, origin, said};
+            if (origin.类 != 数据来历::类别::无)
+                c.天气 = 演示字段();
+            return c;
+        };
+        QTest::newRow("more cities fresh") << with([&](早报状态 &s) {
+            s.更多城市 = {city(QStringLiteral("杭州"), {数据来历::类别::新鲜, good.天气来历.时间})};
+        }) << none << 3 << none;
+        QTest::newRow("a city kept, another without weather, after the weather")
+            << with([&](早报状态 &s) {
+                   s.天气.windpower.reset();
+                   s.更多城市 = {city(QStringLiteral("杭州"), {数据来历::类别::旧存, yesterday}),
+                                 city(QStringLiteral("火星城"), {}, QStringLiteral("“火星城”不在城市表中"))};
+                   s.更多城市[0].天气.updatetime.reset();
+               })
+            << none << 3
+            << QStringList{"天气缺少 风力", "杭州天气来自上次数据（数据截至 03-13 07:30）",
+                           "火星城天气未取得（“火星城”不在城市表中）"};
+        QTest::newRow("a fresh city without a value its line shows") << with([&](早报状态 &s) {
+            s.更多城市 = {city(QStringLiteral("杭州"), {数据来历::类别::新鲜, good.天气来历.时间})};
+            s.更多城市[0].天气.temphigh.reset();
+            s.更多城市[0].天气.紫外线指数.detail.reset(); // not on its line
+        }) << none << 3 << QStringList{"杭州天气缺少 最高气温"};
+        QTest::newRow("weather not set: said once for every city") << with([&](早报状态 &s) {
+            s.天气 = {};
+            s.天气来历 = {};
+            s.更多城市 = {city(QStringLiteral("杭州"), {}, QStringLiteral("天气未设置"))};
+        }) << QStringList{"weather_host"} << 3 << QStringList{"天气未设置"};
         QTest::newRow("every source wanting, in the report's order")
             << with([&](早报状态 &s) {
                    s.新闻[5] = {};
@@ -1336,6 +1368,102 @@ private slots:
         if (unset.contains(u"weather_host"))
             e.环境.设定.weather_host.clear();
         QCOMPARE(命令行::不新鲜之处(state, e.环境), reasons);
+    }
+
+    // more_cities against the local sources server, asked at once: each city
+    // gets its own answer (the server answers by city code), its messages
+    // stay out of the status line, its fresh weather is kept; when the
+    // weather service fails later, each city shows its own kept weather with
+    // its own age.
+    void moreCitiesEachWithItsOwnWeatherAndAge()
+    {
+        测试::来源服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        页面获取::客户端 client;
+        client.设定({5, 测试::来源服务器::CA文件()});
+        QDateTime now = QDateTime::currentDateTime();
+        const auto run = [&](const QStringList &cities) {
+            步骤环境 env;
+            env.设定.weather_host = server.主机();
+            env.设定.weather_appkey = QStringLiteral("k1");
+            env.设定.ca_file = 测试::来源服务器::CA文件();
+            env.设定.more_cities = cities;
+            env.获取 = client.函数();
+            env.并行 = 步骤环境::各自获取{{5, 测试::来源服务器::CA文件()}, nullptr, nullptr};
+            env.时钟 = [now] { return now; };
+            早报状态 s;
+            运行启动(s, env);
+            return s;
+        };
+        const QString hangzhou = QStringLiteral("101210101"), beijing = 北京编码;
+        const QDateTime start = now;
+        now = start.addSecs(-2 * 小时);
+        const QDateTime first = now;
+        早报状态 s = run({QStringLiteral("杭州")});
+        QCOMPARE(s.更多城市.size(), 1);
+        QCOMPARE(s.更多城市[0].城市, QStringLiteral("杭州"));
+        QCOMPARE(s.更多城市[0].编码, hangzhou);
+        QCOMPARE(s.更多城市[0].天气.weather, QStringLiteral("小雨"));
+        QCOMPARE(s.更多城市[0].来历, (数据来历{数据来历::类别::新鲜, first}));
+        QCOMPARE(s.天气.weather, QStringLiteral("多云")); // 龙岗's own
+        QCOMPARE(server.次数(天气路径), 2);
+        QVERIFY(上次数据::读取(平台::数据文件夹()).天气.contains(hangzhou));
+
+        now = start.addSecs(-小时);
+        const QDateTime second = now;
+        s = run({QStringLiteral("北京")});
+        QCOMPARE(s.更多城市[0].天气.weather, QStringLiteral("晴"));
+        const 上次数据::内容 kept = 上次数据::读取(平台::数据文件夹());
+        QCOMPARE(kept.天气.keys(), (QStringList{beijing, hangzhou, 龙岗编码}));
+        QCOMPARE(kept.天气[hangzhou].时间, first);
+        QCOMPARE(kept.天气[beijing].时间, second);
+
+        server.设置行为(天气路径, 测试::来源服务器::行为::状态码, 500);
+        now = start;
+        s = run({QStringLiteral("北京"), QStringLiteral("杭州"), QStringLiteral("火星城")});
+        QCOMPARE(s.更多城市.size(), 3);
+        QCOMPARE(s.更多城市[0].天气.weather, QStringLiteral("晴"));
+        QCOMPARE(s.更多城市[0].来历, (数据来历{数据来历::类别::旧存, second}));
+        QCOMPARE(s.更多城市[1].天气.weather, QStringLiteral("小雨"));
+        QCOMPARE(s.更多城市[1].来历, (数据来历{数据来历::类别::旧存, first}));
+        QVERIFY2(s.更多城市[1].说明.startsWith(QStringLiteral("天气请求失败：服务器回答 500")),
+                 qPrintable(s.更多城市[1].说明));
+        QCOMPARE(s.更多城市[2].来历.类, 数据来历::类别::无);
+        QCOMPARE(s.更多城市[2].说明, QStringLiteral("“火星城”不在城市表中"));
+        for (const QString &message : std::as_const(s.状态消息))
+            QVERIFY2(!message.contains(u"火星城") && !message.contains(u"北京"), qPrintable(message));
+
+        // and so the report says it
+        const 生成早报::早报内容 c = 生成早报::内容(s, QStringLiteral("2026/3/14"), start);
+        const auto at = [&](const QDateTime &t) { return 生成早报::时刻文字(t, start); };
+        QCOMPARE(生成早报::更多城市行(c),
+                 (QStringList{QStringLiteral("北京: 晴 -2～12℃ 北风4级（截至 %1）").arg(at(second)),
+                              QStringLiteral("杭州: 小雨 10～15℃ 东北风微风（截至 %1）").arg(at(first)),
+                              QStringLiteral("火星城: 暂无天气（“火星城”不在城市表中）")}));
+    }
+
+    // The settings dialog's test: a row per city of more_cities after the
+    // weather's, named for the city; none of them without a weather host.
+    void sourceCheckHasARowPerCity()
+    {
+        测试::来源服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        页面获取::客户端 client;
+        client.设定({5, 测试::来源服务器::CA文件()});
+        步骤环境 env;
+        env.设定.weather_host = server.主机();
+        env.设定.weather_appkey = QStringLiteral("k1");
+        env.设定.more_cities = {QStringLiteral("杭州"), QStringLiteral("火星城"), QStringLiteral("上海")};
+        env.获取 = client.函数();
+        QStringList rows;
+        for (const 来源测试::结果 &r : 来源测试::测试全部(env, QStringLiteral("龙岗")))
+            rows << r.文字();
+        QCOMPARE(rows,
+                 (QStringList{rows.value(0), QStringLiteral("天气：正常，龙岗 多云"), QStringLiteral("杭州：正常"),
+                              QStringLiteral("火星城：城市表中没有“火星城”，未测试"),
+                              QStringLiteral("上海：服务没有“上海”的天气（回答 404）"), rows.value(5)}));
+        env.设定.weather_host.clear();
+        QCOMPARE(来源测试::测试全部(env, QStringLiteral("龙岗")).size(), 3);
     }
 
     void temperatureCaptions_data()

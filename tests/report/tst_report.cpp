@@ -532,6 +532,117 @@ private slots:
         QVERIFY2(got.contains(QStringLiteral("<br>") + html + QStringLiteral("<br>")), qPrintable(got));
     }
 
+    // One line per city of more_cities: what the answer gave, a missing
+    // value left out with its blank, kept values with their age, none with
+    // why.
+    void cityLine_data()
+    {
+        QTest::addColumn<城市天气行>("city");
+        QTest::addColumn<QString>("line");
+        const 城市天气行 hangzhou{QStringLiteral("杭州"),
+                                  QStringLiteral("小雨"),
+                                  QStringLiteral("10"),
+                                  QStringLiteral("15"),
+                                  QStringLiteral("东北风"),
+                                  QStringLiteral("2级"),
+                                  {},
+                                  {}};
+        const auto with = [&](auto change) {
+            城市天气行 c = hangzhou;
+            change(c);
+            return c;
+        };
+        QTest::newRow("fresh, every value") << hangzhou << "杭州: 小雨 10～15℃ 东北风2级";
+        QTest::newRow("no weather word") << with([](城市天气行 &c) { c.天气.clear(); }) << "杭州: 10～15℃ 东北风2级";
+        QTest::newRow("low temperature alone")
+            << with([](城市天气行 &c) { c.最高气温.clear(); }) << "杭州: 小雨 10℃ 东北风2级";
+        QTest::newRow("high temperature alone")
+            << with([](城市天气行 &c) { c.最低气温.clear(); }) << "杭州: 小雨 15℃ 东北风2级";
+        QTest::newRow("no temperature") << with([](城市天气行 &c) { c.最低气温.clear(), c.最高气温.clear(); })
+                                        << "杭州: 小雨 东北风2级";
+        QTest::newRow("wind power alone") << with([](城市天气行 &c) { c.风向.clear(); }) << "杭州: 小雨 10～15℃ 2级";
+        QTest::newRow("no wind") << with([](城市天气行 &c) { c.风向.clear(), c.风力.clear(); }) << "杭州: 小雨 10～15℃";
+        QTest::newRow("negative low") << with([](城市天气行 &c) { c.最低气温 = QStringLiteral("-2"); })
+                                      << "杭州: 小雨 -2～15℃ 东北风2级";
+        QTest::newRow("kept this year") << with([](城市天气行 &c) {
+            c.截至 = QDateTime(QDate(2026, 12, 12), QTime(7, 30));
+        }) << "杭州: 小雨 10～15℃ 东北风2级（截至 12-12 07:30）";
+        QTest::newRow("kept last year") << with([](城市天气行 &c) {
+            c.截至 = QDateTime(QDate(2025, 12, 31), QTime(7, 30));
+        }) << "杭州: 小雨 10～15℃ 东北风2级（截至 2025-12-31 07:30）";
+        QTest::newRow("no weather, with why") << 城市天气行{QStringLiteral("杭州"),
+                                                            {},
+                                                            {},
+                                                            {},
+                                                            {},
+                                                            {},
+                                                            {},
+                                                            QStringLiteral("天气请求失败：服务器回答 500")}
+                                              << "杭州: 暂无天气（天气请求失败：服务器回答 500）";
+        QTest::newRow("no weather, nothing said")
+            << 城市天气行{QStringLiteral("杭州"), {}, {}, {}, {}, {}, {}, {}} << "杭州: 暂无天气";
+        QTest::newRow("no weather: no age said")
+            << 城市天气行{QStringLiteral("杭州"), {}, {}, {}, {}, {}, QDateTime(QDate(2026, 12, 12), QTime(7, 30)), {}}
+            << "杭州: 暂无天气";
+        QTest::newRow("values win over a reason")
+            << with([](城市天气行 &c) { c.原因 = QStringLiteral("天气回答中缺少 temp"); })
+            << "杭州: 小雨 10～15℃ 东北风2级";
+        QTest::newRow("line breaks and overrides stay on the line") << with([](城市天气行 &c) {
+            c.城市 = QStringLiteral("杭\n州");
+            c.天气 = QStringLiteral("小\r\n雨\u202E");
+        }) << "杭 州: 小  雨 10～15℃ 东北风2级";
+        QTest::newRow("a reason on one line")
+            << 城市天气行{QStringLiteral("杭州"), {}, {}, {}, {}, {}, {}, QStringLiteral("甲\u2028乙")}
+            << "杭州: 暂无天气（甲 乙）";
+    }
+    void cityLine()
+    {
+        QFETCH(城市天气行, city);
+        QFETCH(QString, line);
+        QCOMPARE(城市天气文字(city, QDateTime(QDate(2026, 12, 13), QTime(8, 0))), line);
+    }
+
+    // The cities' lines come right after the weather lines in every form of
+    // the report, and add one line each; without them nothing moves.
+    void cityLinesFollowTheWeather()
+    {
+        早报内容 c = 示例();
+        c.现在 = QDateTime(QDate(2026, 12, 13), QTime(8, 0));
+        const QStringList plainBefore = 普通早报行(c), linkedBefore = 链接早报行(c), textBefore = 文字早报行(c);
+        const QString htmlBefore = 链接早报HTML(c);
+        c.更多城市 = {{QStringLiteral("杭州"),
+                       QStringLiteral("小雨"),
+                       QStringLiteral("10"),
+                       QStringLiteral("15"),
+                       QStringLiteral("东北风"),
+                       QStringLiteral("2级"),
+                       {},
+                       {}},
+                      {QStringLiteral("青岛"), {}, {}, {}, {}, {}, {}, QStringLiteral("“青岛”不在城市表中")}};
+        const QStringList cities{QStringLiteral("杭州: 小雨 10～15℃ 东北风2级"),
+                                 QStringLiteral("青岛: 暂无天气（“青岛”不在城市表中）")};
+        QCOMPARE(更多城市行(c), cities);
+        const auto inserted = [&](QStringList lines) {
+            for (int i = 0; i < cities.size(); ++i)
+                lines.insert(6 + i, cities[i]);
+            return lines;
+        };
+        QCOMPARE(普通早报行(c), inserted(plainBefore));
+        QCOMPARE(普通早报行(c).size(), 22);
+        QCOMPARE(链接早报行(c), inserted(linkedBefore));
+        QCOMPARE(文字早报行(c), inserted(textBefore));
+        const 链接早报 parts = 链接早报结构(c);
+        QCOMPARE(parts.开头.mid(6, 2), cities);
+        QCOMPARE(parts.开头.size(), 9);
+        // the HTML: the same lines, escaped, in the same place
+        const QString html = 链接早报HTML(c);
+        QVERIFY2(html.contains(QStringLiteral("穿衣指数: 建议穿短袖或薄外套。<br>杭州: 小雨 10～15℃ 东北风2级<br>"
+                                              "青岛: 暂无天气（“青岛”不在城市表中）<br>")
+                               + QString(33, u'*')),
+                 qPrintable(html));
+        QCOMPARE(html.count(QStringLiteral("<br>")), htmlBefore.count(QStringLiteral("<br>")) + 2);
+    }
+
     // Line for line the linked report: a headline whose link is too long is
     // left out and the numbers go on; blanks and markup in the other lines
     // stay text.

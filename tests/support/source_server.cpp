@@ -172,6 +172,11 @@ void 来源服务器::设置涓流(const QString &路径, int 间隔毫秒)
     控制("/behaviour?" + 路径参数(路径) + "&mode=trickle&interval=" + QByteArray::number(间隔毫秒));
 }
 
+void 来源服务器::设置延迟(const QString &路径, int 毫秒)
+{
+    控制("/behaviour?" + 路径参数(路径) + "&mode=delay&ms=" + QByteArray::number(毫秒));
+}
+
 void 来源服务器::设置gzip炸弹(const QString &路径, qint64 字节数)
 {
     控制("/behaviour?" + 路径参数(路径) + "&mode=gzipbomb&size=" + QByteArray::number(字节数));

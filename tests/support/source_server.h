@@ -17,6 +17,7 @@
 //     server.设置证书(测试::来源服务器::证书::不匹配);
 //     server.设置垃圾应答(path, 10 << 20);     // 200 with 10 MiB of junk
 //     server.设置涓流(path, 500);              // one byte every 500 ms
+//     server.设置延迟(path, 50);               // the usual answer 50 ms later
 //     server.设置gzip炸弹(path, 1 << 30);      // gzip that inflates to 1 GiB
 //
 // Paths are given decoded ("/dorn/名言警句.mdb"). Settings are written into
@@ -69,6 +70,8 @@ public:
     void 设置行为(const QString &路径, 行为 模式, int 状态码 = 0);
     // From now on the path's file is sent one byte every 间隔毫秒.
     void 设置涓流(const QString &路径, int 间隔毫秒);
+    // From now on the path gets its usual answer 毫秒 after the request.
+    void 设置延迟(const QString &路径, int 毫秒);
     // From now on the path is answered with 200 and a gzip stream (chunked)
     // that inflates to 字节数 zero bytes; only what the client reads is made.
     void 设置gzip炸弹(const QString &路径, qint64 字节数);

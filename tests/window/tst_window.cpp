@@ -341,6 +341,40 @@ private slots:
         QCOMPARE(w.早报().城市, QStringLiteral("杭州"));
     }
 
+    // The cities of more_cities have no control of their own: the status
+    // line's tooltip lists their lines after the status, as the reports
+    // write them; the status line itself does not change.
+    void statusTooltipListsTheOtherCities()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime kept = now.addSecs(-3600);
+        天气页::天气字段 rain;
+        rain.weather = QStringLiteral("小雨");
+        rain.templow = QStringLiteral("10");
+        rain.temphigh = QStringLiteral("15");
+        rain.winddirect = QStringLiteral("东北风");
+        rain.windpower = QStringLiteral("2级");
+        天气页::天气字段 sun = rain;
+        sun.weather = QStringLiteral("晴");
+        早报状态 s;
+        s.状态消息 = QStringList{QStringLiteral("甲")};
+        s.更多城市 = {{QStringLiteral("杭州"), QStringLiteral("101210101"), rain, {数据来历::类别::新鲜, now}, {}},
+                      {QStringLiteral("北京"), QStringLiteral("101010100"), sun, {数据来历::类别::旧存, kept}, {}},
+                      {QStringLiteral("火星城"), {}, {}, {}, QStringLiteral("“火星城”不在城市表中")}};
+        主窗口 w;
+        w.设置早报(s);
+        QCOMPARE(状态栏(w), QStringLiteral("甲"));
+        QCOMPARE(提示所示(标签(w, "状态")->toolTip()),
+                 QStringLiteral("甲\n杭州: 小雨 10～15℃ 东北风2级\n北京: 晴 10～15℃ 东北风2级（截至 %1）\n"
+                                "火星城: 暂无天气（“火星城”不在城市表中）")
+                     .arg(生成早报::时刻文字(kept, now)));
+        // no status: the cities alone
+        s.状态消息.clear();
+        s.更多城市.resize(1);
+        w.设置早报(s);
+        QCOMPARE(提示所示(标签(w, "状态")->toolTip()), QStringLiteral("杭州: 小雨 10～15℃ 东北风2级"));
+    }
+
     void tabOrderAndFirstFocus()
     {
         主窗口 w;

@@ -39,6 +39,8 @@
 //                                                  inverted
 //   /behaviour?path=P&mode=gzipbomb&size=N         a gzip stream (chunked) that
 //                                                  inflates to N zero bytes
+//   /behaviour?path=P&mode=delay&ms=N              the usual answer for P after
+//                                                  N ms (0 to 600000)
 //   /type?path=P&type=T                            answer P (when found) with
 //                                                  Content-Type T instead of
 //                                                  its suffix's (.xml text/xml,

@@ -369,6 +369,17 @@ void SourceServer::serveFile(QTcpSocket *socket, const Request &request)
     m_lastQuery[path] = request.query;
 
     const Behaviour behaviour = m_behaviour.value(path);
+    if (behaviour.mode == Mode::Delay) {
+        // A slow service: the usual answer, later (none if the client went).
+        QTimer::singleShot(behaviour.delayMs, socket,
+                           [this, socket, request, path] { answer(socket, request, path, Behaviour{}); });
+        return;
+    }
+    answer(socket, request, path, behaviour);
+}
+
+void SourceServer::answer(QTcpSocket *socket, const Request &request, const QString &path, const Behaviour &behaviour)
+{
     if (behaviour.mode == Mode::Stall)
         return; // keep the connection open and never answer
     if (request.method != "GET") {
@@ -488,11 +499,17 @@ void SourceServer::serveControl(QTcpSocket *socket, const Request &request)
                 return refuse("size must be a byte count up to 1 TiB");
             b.mode = Mode::GzipBomb;
             b.bombBytes = *size;
+        } else if (mode == QLatin1String("delay")) {
+            const auto ms = number("ms", 0, 600000);
+            if (!ms)
+                return refuse("ms must be 0 to 600000");
+            b.mode = Mode::Delay;
+            b.delayMs = int(*ms);
         } else if (const auto simple = simpleModes.find(mode); simple != simpleModes.end()) {
             b.mode = simple->second;
         } else {
             return refuse("mode must be normal, stall, close, status, junk, trickle, endless, gzip, deflate, "
-                          "gzipcut, gzipcorrupt or gzipbomb");
+                          "gzipcut, gzipcorrupt, gzipbomb or delay");
         }
         m_behaviour.insert(path, b);
         respondText(socket, 200, "ok\n");

@@ -28,6 +28,7 @@ public:
         GzipCut,     // the first half of the gzip-encoded file, framed as whole
         GzipCorrupt, // the gzip-encoded file with damaged bytes in the middle
         GzipBomb,    // a gzip stream of bombBytes zero bytes, chunked
+        Delay,       // the usual answer after delayMs
     };
 
     struct Behaviour
@@ -37,6 +38,7 @@ public:
         qint64 junkBytes = 0; // for Mode::Junk
         int intervalMs = 0;   // for Mode::Trickle
         qint64 bombBytes = 0; // for Mode::GzipBomb
+        int delayMs = 0;      // for Mode::Delay
     };
 
     SourceServer(QString root, QSslConfiguration matching, QSslConfiguration other);
@@ -56,6 +58,8 @@ private:
 
     void accept(QTcpServer &server, void (SourceServer::*handler)(QTcpSocket *, const Request &));
     void serveFile(QTcpSocket *socket, const Request &request);
+    // The answer for a request of the decoded path, as the behaviour says.
+    void answer(QTcpSocket *socket, const Request &request, const QString &path, const Behaviour &behaviour);
     void serveControl(QTcpSocket *socket, const Request &request);
     void useOtherCertificate(bool other);
 

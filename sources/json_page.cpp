@@ -151,32 +151,31 @@ std::optional<QList<片>> 元素(QByteArrayView v, qsizetype from, qsizetype to,
     qsizetype i = 跳过空白(v, from + 1, end);
     if (i == end)
         return out;
-    for (;;) {
-        if (成员) {
-            if (v[i] != '"')
-                return std::nullopt;
-            const qsizetype keyEnd = 值尾(v, i, end);
-            if (keyEnd < 0)
-                return std::nullopt;
-            out.append({i, keyEnd});
-            i = 跳过空白(v, keyEnd, end);
-            if (i == end || v[i] != ':')
-                return std::nullopt;
-            i = 跳过空白(v, i + 1, end);
-            if (i == end)
-                return std::nullopt;
+    // Past the piece that starts at i (a key only when it is a string) and
+    // the blanks after it.
+    const auto piece = [&](bool key) {
+        const qsizetype pieceEnd = key && v[i] != '"' ? -1 : 值尾(v, i, end);
+        if (pieceEnd >= 0) {
+            out.append({i, pieceEnd});
+            i = 跳过空白(v, pieceEnd, end);
         }
-        const qsizetype valueEnd = 值尾(v, i, end);
-        if (valueEnd < 0)
+        return pieceEnd >= 0;
+    };
+    // Past the separator at i and the blanks after it, when something follows.
+    const auto past = [&](char separator) {
+        if (i == end || v[i] != separator)
+            return false;
+        i = 跳过空白(v, i + 1, end);
+        return i != end;
+    };
+    for (;;) {
+        if (成员 && !(piece(true) && past(':')))
             return std::nullopt;
-        out.append({i, valueEnd});
-        i = 跳过空白(v, valueEnd, end);
+        if (!piece(false))
+            return std::nullopt;
         if (i == end)
             return out;
-        if (v[i] != ',')
-            return std::nullopt;
-        i = 跳过空白(v, i + 1, end);
-        if (i == end)
+        if (!past(','))
             return std::nullopt;
     }
 }

@@ -9,18 +9,16 @@
 
 #include "child_run.h"
 #include "median.h"
+#include "sources_server.h"
 #include "table_row.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QUrl>
 
 #include <chrono>
 #include <vector>
@@ -55,45 +53,6 @@ void 复制演示(const QString &from, const QString &to)
                     weather + QLatin1String(code) + QStringLiteral(".json"));
 }
 
-class 服务器
-{
-public:
-    服务器(const QString &program, const QString &root, const QString &settings)
-    {
-        m_进程.start(program, {QStringLiteral("--root"), root, QStringLiteral("--write-settings"), settings});
-        if (!m_进程.waitForReadyRead(10000))
-            qFatal("the sources server did not start");
-        const QList<QByteArray> words = m_进程.readLine().trimmed().split('=');
-        if (words.size() != 3)
-            qFatal("the sources server said something unexpected");
-        m_控制端口 = quint16(words[2].toUInt());
-    }
-    ~服务器()
-    {
-        m_进程.kill();
-        m_进程.waitForFinished();
-    }
-
-    // A control request (see tools/sourceserver/main.cpp).
-    void 控制(const QByteArray &request)
-    {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_控制端口);
-        if (!socket.waitForConnected(10000))
-            qFatal("cannot reach the control port");
-        socket.write("GET " + request + " HTTP/1.1\r\n\r\n");
-        QByteArray answer;
-        while (socket.waitForReadyRead(10000))
-            answer += socket.readAll();
-        if (!answer.startsWith("HTTP/1.1 200"))
-            qFatal("control request failed: %s", answer.constData());
-    }
-
-private:
-    QProcess m_进程;
-    quint16 m_控制端口 = 0;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -116,9 +75,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", data.toLocal8Bit());
     const QString settingsFile = data + QStringLiteral("/Tovrik/Morvane/设置.ini");
     QDir().mkpath(QFileInfo(settingsFile).absolutePath());
-    服务器 server(args[2], root, settingsFile);
-    server.控制("/behaviour?path=" + QUrl::toPercentEncoding(QStringLiteral("/jisuapi/weather"))
-                + "&mode=delay&ms=" + QByteArray::number(延迟毫秒));
+    来源服务器进程 server(args[2], root, settingsFile);
+    server.行为("/jisuapi/weather", "mode=delay&ms=" + QByteArray::number(延迟毫秒));
     QStringList cities;
     for (const char *city : 城市)
         cities << QString::fromUtf8(city);

@@ -13,17 +13,15 @@
 
 #include "child_run.h"
 #include "median.h"
+#include "sources_server.h"
 #include "table_row.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QUrl>
 
 #include <chrono>
 #include <vector>
@@ -61,48 +59,6 @@ struct 结果
     return {中位(seconds), 中位(mb)};
 }
 
-class 服务器
-{
-public:
-    服务器(const QString &program, const QString &root, const QString &settings)
-    {
-        m_进程.start(program, {QStringLiteral("--root"), root, QStringLiteral("--write-settings"), settings});
-        if (!m_进程.waitForReadyRead(10000))
-            qFatal("the sources server did not start");
-        const QList<QByteArray> words = m_进程.readLine().trimmed().split('=');
-        if (words.size() != 3)
-            qFatal("the sources server said something unexpected");
-        m_控制端口 = quint16(words[2].toUInt());
-    }
-    ~服务器()
-    {
-        m_进程.kill();
-        m_进程.waitForFinished();
-    }
-
-    // A control request (see tools/sourceserver/main.cpp) about the news page.
-    void 新闻(const QByteArray &behaviour) { 行为(新闻路径, behaviour); }
-
-    void 行为(const QByteArray &path, const QByteArray &behaviour)
-    {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_控制端口);
-        if (!socket.waitForConnected(10000))
-            qFatal("cannot reach the control port");
-        socket.write("GET /behaviour?path=" + QUrl::toPercentEncoding(QString::fromLatin1(path)) + '&' + behaviour
-                     + " HTTP/1.1\r\n\r\n");
-        QByteArray answer;
-        while (socket.waitForReadyRead(10000))
-            answer += socket.readAll();
-        if (!answer.startsWith("HTTP/1.1 200"))
-            qFatal("control request failed: %s", answer.constData());
-    }
-
-private:
-    QProcess m_进程;
-    quint16 m_控制端口 = 0;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -123,23 +79,23 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", data.toLocal8Bit());
     const QString settingsFile = data + QStringLiteral("/Tovrik/Morvane/设置.ini");
     QDir().mkpath(QFileInfo(settingsFile).absolutePath());
-    服务器 server(args[2], args[3], settingsFile);
+    来源服务器进程 server(args[2], args[3], settingsFile);
     QSettings settings(settingsFile, QSettings::IniFormat);
     settings.setValue(QStringLiteral("timeout_s"), 时限秒);
     settings.sync();
     运行一次(program); // the first run downloads the databases
 
     const 结果 normal = 中位结果(program, runs);
-    server.新闻("mode=endless");
+    server.行为(新闻路径, "mode=endless");
     const 结果 endless = 中位结果(program, runs);
-    server.新闻("mode=gzipbomb&size=" + QByteArray::number(qint64(1) << 30));
+    server.行为(新闻路径, "mode=gzipbomb&size=" + QByteArray::number(qint64(1) << 30));
     const 结果 bomb = 中位结果(program, runs);
-    server.新闻("mode=trickle&interval=500");
+    server.行为(新闻路径, "mode=trickle&interval=500");
     const 结果 trickle = 中位结果(program, runs);
 
     // One stalled source, then two, in turns.
     std::vector<double> oneStalled, bothStalled;
-    server.新闻("mode=stall");
+    server.行为(新闻路径, "mode=stall");
     for (int i = 0; i < runs; ++i) {
         server.行为(天气路径, "mode=normal");
         oneStalled.push_back(运行一次(program).秒);
@@ -152,7 +108,7 @@ int main(int argc, char *argv[])
     QTcpServer silent;
     if (!silent.listen(QHostAddress::LocalHost))
         qFatal("cannot listen");
-    server.新闻("mode=normal");
+    server.行为(新闻路径, "mode=normal");
     settings.setValue(QStringLiteral("news_host"), QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
     settings.sync();
     const 结果 quiet = 中位结果(program, runs);

@@ -227,6 +227,17 @@ QString 续行问题(QByteArrayView 原文)
     return {};
 }
 
+// A value as its line holds it: QSettings takes a line with commas outside
+// quotes for a list (more_cities=北京,杭州; an address with a comma), whose
+// text would be lost; its items go back together with the commas.
+QString 文字值(const QSettings &ini, const QString &键)
+{
+    const QVariant value = ini.value(键);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
+}
+
 // The names of more_cities: parted by "," or "，", blanks around each
 // dropped, empty ones and repeats left out, the first 最多城市 kept.
 QStringList 更多城市(const QString &文字)
@@ -288,7 +299,7 @@ int 保留天数(const QString &文字)
         text = 读取文件(path, 设置文件上限);
     } catch (const morvane::Failure &) { // missing or unreadable: QSettings reads nothing either
     }
-    设置 s = 从值([&ini](const QString &key) { return ini.value(key).toString(); });
+    设置 s = 从值([&ini](const QString &key) { return 文字值(ini, key); });
     // The key in effect, and the value of every line that sets it: one
     // taken into the line before it shows up in that line's value.
     记下机密(QStringList{s.weather_appkey} + 文件中的机密(text));
@@ -354,7 +365,7 @@ QHash<QString, QString> 设置原值(const QStringList &键, const QString &数�
     const QSettings ini(path, QSettings::IniFormat);
     for (const QString &key : 键) {
         if (ini.contains(key))
-            values.insert(key, ini.value(key).toString().trimmed());
+            values.insert(key, 文字值(ini, key).trimmed());
     }
     return values;
 }

@@ -572,6 +572,41 @@ private slots:
         QCOMPARE(s.news_host.isEmpty(), !problem.isEmpty());
     }
 
+    // A value written by hand with commas in it, which QSettings reads as a
+    // list, is the line as written: the cities parted by ",", an address
+    // with a comma in its query.
+    void settingsWithCommasWrittenByHand_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("cities");
+        QTest::addColumn<QString>("feed");
+        QTest::newRow("cities parted by ,") << QByteArray("[General]\nmore_cities=北京,杭州, 青岛\n")
+                                            << QStringList{"北京", "杭州", "青岛"} << QString();
+        QTest::newRow("cities parted by ， and ,") << QByteArray("more_cities=北京，杭州,青岛\n")
+                                                  << QStringList{"北京", "杭州", "青岛"} << QString();
+        QTest::newRow("quoted, as QSettings writes it") << QByteArray("more_cities=\"北京,杭州\"\n")
+                                                        << QStringList{"北京", "杭州"} << QString();
+        QTest::newRow("a feed address with a comma")
+            << QByteArray("news_feed=https://f.example/rss?tags=a,b\n") << QStringList()
+            << "https://f.example/rss?tags=a,b";
+    }
+    void settingsWithCommasWrittenByHand()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, cities);
+        QFETCH(QString, feed);
+        测试::写入(设置::文件路径(), ini);
+        static int row = 0;
+        QFile file(设置::文件路径());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 2, 1), QTime(0, 0)).addSecs(++row),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        const 设置 s = 设置::读取();
+        QCOMPARE(s.more_cities, cities);
+        QCOMPARE(s.news_feed, feed);
+    }
+
     // Whatever the dialog writes, the program reads back as it was typed.
     void settingsValuesReadBack_data()
     {

@@ -22,8 +22,11 @@
 // Returns whether the step ran to its end.
 bool 运行步骤(早报状态 &状态, const std::function<void()> &步骤) noexcept;
 
-// The steps of a start, in this order; each runs whatever the ones before it
-// did, a failure ends only its own step.
+// The steps of a start: 载入城市 first, then the sources (the news: 获取链接
+// and 获取标题; the weather: 刷新天气, also once for each city of
+// more_cities; the saying: 抽取一言), each whatever the others did, a failure
+// ending only its own step. With 步骤环境::并行 the sources run at once and
+// are told in the order they end; else one after another, in this order.
 enum class 启动步 { 载入城市, 获取链接, 获取标题, 刷新天气, 抽取一言 };
 
 // When a source brings nothing fresh (it failed; a source that is not set
@@ -45,8 +48,9 @@ void 记下上次数据(早报状态 &状态, const 步骤环境 &环境);
 // line) replaces the one of the city file before the weather is looked up;
 // it is not saved. 之后 is told after each step with whether it ran to its
 // end (for 获取标题: whether the headlines were set). Once the start is
-// called off (环境.已取消), the steps after the current one do not run.
-// At its end the fresh values are kept (记下上次数据), unless called off.
+// called off (环境.已取消), no step starts and the ones under way end at once;
+// what they bring after that is taken only for its status messages. At its
+// end the fresh values are kept (记下上次数据), unless called off.
 void 运行启动(早报状态 &状态, const 步骤环境 &环境, const std::optional<QString> &本次城市 = std::nullopt,
               const std::function<void(启动步 步, bool 结果)> &之后 = {});
 

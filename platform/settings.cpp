@@ -238,19 +238,6 @@ QString 文字值(const QSettings &ini, const QString &键)
     return value.toString();
 }
 
-// The names of more_cities: parted by "," or "，", blanks around each
-// dropped, empty ones and repeats left out, the first 最多城市 kept.
-QStringList 更多城市(const QString &文字)
-{
-    QStringList cities;
-    for (const QString &part : 文字.split(QRegularExpression(QStringLiteral("[,，]")))) {
-        const QString city = part.trimmed();
-        if (!city.isEmpty() && !cities.contains(city) && cities.size() < 最多城市)
-            cities << city;
-    }
-    return cities;
-}
-
 // A whole number of days, 0 or more; anything else gives the default.
 int 保留天数(const QString &文字)
 {
@@ -260,6 +247,17 @@ int 保留天数(const QString &文字)
 }
 
 } // namespace
+
+QStringList 城市名单(const QString &文字)
+{
+    QStringList cities;
+    for (const QString &part : 文字.split(QRegularExpression(QStringLiteral("[,，]")))) {
+        const QString city = part.trimmed();
+        if (!city.isEmpty() && !cities.contains(city))
+            cities << city;
+    }
+    return cities;
+}
 
 设置 设置::从值(const std::function<QString(const QString &键)> &值)
 {
@@ -279,7 +277,7 @@ int 保留天数(const QString &文字)
     const int timeout = value("timeout_s").toInt(&ok);
     s.timeout_s = ok && timeout > 0 ? timeout : 默认超时秒数;
     s.cache_days = 保留天数(value("cache_days"));
-    s.more_cities = 更多城市(value("more_cities"));
+    s.more_cities = 城市名单(value("more_cities")).mid(0, 最多城市);
     return s;
 }
 

@@ -17,6 +17,11 @@ inline constexpr int 默认超时秒数 = 60;
 inline constexpr int 默认保留天数 = 3;
 inline constexpr int 最多城市 = 8; // of more_cities
 
+// The names a value of more_cities gives, all of them: parted by "," or
+// "，", blanks around each trimmed, empty names and repeats left out. The
+// setting takes the first 最多城市.
+QStringList 城市名单(const QString &文字);
+
 // 设置.ini in the data folder. A missing file or key gives the default, and so
 // does a 设置.ini that is not a regular file (then 问题 says so).
 struct 设置

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -90,14 +89,9 @@ QString 问题(const 设置项 &项, const QString &值)
         return {};
     }
     case 种类::城市: {
-        // Counted as the settings read them: blanks, empty names and repeats
-        // do not count; what is past the limit would be dropped unsaid.
-        QStringList names;
-        for (const QString &part : 值.split(QRegularExpression(QStringLiteral("[,，]")))) {
-            const QString name = part.trimmed();
-            if (!name.isEmpty() && !names.contains(name))
-                names << name;
-        }
+        // Counted as the settings read them; what is past the limit would be
+        // dropped unsaid.
+        const QStringList names = 平台::城市名单(值);
         if (names.size() > 平台::最多城市)
             return QStringLiteral("最多 %1 个城市，这里有 %2 个").arg(平台::最多城市).arg(names.size());
         return {};

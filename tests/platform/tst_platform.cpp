@@ -49,6 +49,18 @@ void 读不得的行()
     for (const char *made : {"pipe", "link to /dev/zero", "folder"})
         QTest::newRow(made) << QString::fromLatin1(made);
 }
+// 设置.ini with this text and a time of its own: QSettings could take it
+// for the file of an earlier row, whose time it keeps.
+bool 写入设置文件(const QByteArray &文本)
+{
+    static int row = 0;
+    测试::写入(平台::设置::文件路径(), 文本);
+    QFile file(平台::设置::文件路径());
+    return file.open(QIODevice::ReadWrite)
+           && file.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(++row),
+                               QFileDevice::FileModificationTime);
+}
+
 } // namespace
 
 class PlatformTest : public QObject
@@ -558,14 +570,7 @@ private slots:
     {
         QFETCH(QByteArray, ini);
         QFETCH(QString, problem);
-        测试::写入(设置::文件路径(), ini);
-        // a time of its own: QSettings could take it for the file of another row
-        static int row = 0;
-        QFile file(设置::文件路径());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(++row),
-                                 QFileDevice::FileModificationTime));
-        file.close();
+        QVERIFY(写入设置文件(ini));
         const 设置 s = 设置::读取();
         QCOMPARE(s.问题, problem);
         // as QSettings itself reads the file: news_host is lost exactly when it is said
@@ -582,26 +587,19 @@ private slots:
         QTest::addColumn<QString>("feed");
         QTest::newRow("cities parted by ,") << QByteArray("[General]\nmore_cities=北京,杭州, 青岛\n")
                                             << QStringList{"北京", "杭州", "青岛"} << QString();
-        QTest::newRow("cities parted by ， and ,") << QByteArray("more_cities=北京，杭州,青岛\n")
-                                                  << QStringList{"北京", "杭州", "青岛"} << QString();
-        QTest::newRow("quoted, as QSettings writes it") << QByteArray("more_cities=\"北京,杭州\"\n")
-                                                        << QStringList{"北京", "杭州"} << QString();
-        QTest::newRow("a feed address with a comma")
-            << QByteArray("news_feed=https://f.example/rss?tags=a,b\n") << QStringList()
-            << "https://f.example/rss?tags=a,b";
+        QTest::newRow("cities parted by ， and ,")
+            << QByteArray("more_cities=北京，杭州,青岛\n") << QStringList{"北京", "杭州", "青岛"} << QString();
+        QTest::newRow("quoted, as QSettings writes it")
+            << QByteArray("more_cities=\"北京,杭州\"\n") << QStringList{"北京", "杭州"} << QString();
+        QTest::newRow("a feed address with a comma") << QByteArray("news_feed=https://f.example/rss?tags=a,b\n")
+                                                     << QStringList() << "https://f.example/rss?tags=a,b";
     }
     void settingsWithCommasWrittenByHand()
     {
         QFETCH(QByteArray, ini);
         QFETCH(QStringList, cities);
         QFETCH(QString, feed);
-        测试::写入(设置::文件路径(), ini);
-        static int row = 0;
-        QFile file(设置::文件路径());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 2, 1), QTime(0, 0)).addSecs(++row),
-                                 QFileDevice::FileModificationTime));
-        file.close();
+        QVERIFY(写入设置文件(ini));
         const 设置 s = 设置::读取();
         QCOMPARE(s.more_cities, cities);
         QCOMPARE(s.news_feed, feed);

@@ -317,11 +317,19 @@ public:
         // runs across pieces, so each decodes on its own as the whole would.
         // (Qt's UTF-8 decoder, told to carry a broken sequence over to the
         // next piece, takes that piece's first byte into it.)
+        bool beforeLt = false;
         if (m_兼容ASCII && end < m_字节.size()) {
             const qsizetype lt = m_字节.indexOf('<', end);
             end = lt < 0 ? m_字节.size() : lt;
+            beforeLt = lt >= 0;
         }
-        QString text = m_待续 + m_解码(m_字节.sliced(m_位置, end - m_位置));
+        // A piece before a '<' is decoded with that '<', which goes again: a
+        // sequence the piece ends inside of is then read as the whole text
+        // reads it (a decoder told its input ends there may drop it unsaid).
+        QString decoded = m_解码(m_字节.sliced(m_位置, end - m_位置 + (beforeLt ? 1 : 0)));
+        if (beforeLt && decoded.endsWith(u'<'))
+            decoded.chop(1);
+        QString text = m_待续 + decoded;
         m_待续.clear();
         m_位置 = end;
         // Qt's reader turns each piece into UTF-8 on its own: a surrogate

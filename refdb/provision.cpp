@@ -11,6 +11,10 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 using morvane::Failure;
 
 namespace 数据库准备 {
@@ -87,6 +91,19 @@ void 检查后放置(const QString &文件路径, const 库 &数据库, const QB
     ours = false;
 }
 
+// The sources of an action run at once and may want the same file: one
+// fetches and checks it while the others wait, then find it there.
+std::mutex &放置锁(const QString &文件路径)
+{
+    static std::mutex guard; // of the map
+    static std::map<QString, std::unique_ptr<std::mutex>> locks;
+    const std::lock_guard lock(guard);
+    std::unique_ptr<std::mutex> &one = locks[文件路径];
+    if (!one)
+        one = std::make_unique<std::mutex>();
+    return *one;
+}
+
 QByteArray 内置副本(const 库 &数据库)
 {
     QFile file(QStringLiteral(":/data/") + 数据库.文件名);
@@ -110,6 +127,9 @@ QString 准备数据库(const QString &文件路径, const 库 &数据库, const
     try {
         QDir().mkpath(QFileInfo(文件路径).absolutePath());
         清除残留(文件路径);
+        if (QFileInfo::exists(文件路径))
+            return {};
+        const std::lock_guard lock(放置锁(文件路径));
         if (QFileInfo::exists(文件路径))
             return {};
         if (来源.files_host.isEmpty()) {

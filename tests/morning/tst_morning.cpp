@@ -1375,6 +1375,30 @@ private slots:
     // stay out of the status line, its fresh weather is kept; when the
     // weather service fails later, each city shows its own kept weather with
     // its own age.
+    // A first start with more cities: the sources at once all want the city
+    // database; it is fetched and checked once, and every city has its
+    // weather.
+    void firstStartFetchesTheCityDatabaseOnce()
+    {
+        测试::来源服务器 server;
+        QVERIFY2(server.已启动(), qPrintable(server.错误()));
+        页面获取::客户端 client;
+        client.设定({5, 测试::来源服务器::CA文件()});
+        步骤环境 env;
+        env.设定.weather_host = env.设定.files_host = server.主机();
+        env.设定.ca_file = 测试::来源服务器::CA文件();
+        env.设定.more_cities = {QStringLiteral("杭州"), QStringLiteral("北京"), QStringLiteral("青岛")};
+        env.获取 = client.函数();
+        env.并行 = 步骤环境::各自获取{{5, 测试::来源服务器::CA文件()}, nullptr, nullptr};
+        早报状态 s;
+        运行启动(s, env);
+        QCOMPARE(server.次数(QStringLiteral("/dorn/城市代码.mdb")), 1);
+        QCOMPARE(server.次数(天气路径), 4);
+        QVERIFY(s.天气.weather);
+        for (const 早报状态::城市天气 &city : std::as_const(s.更多城市))
+            QVERIFY2(city.天气.weather, qPrintable(city.城市 + city.说明));
+    }
+
     void moreCitiesEachWithItsOwnWeatherAndAge()
     {
         测试::来源服务器 server;

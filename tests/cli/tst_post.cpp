@@ -46,29 +46,8 @@ QProcessEnvironment 调度环境()
     return 测试::运行程序(QStringLiteral(MORVANE_PROGRAM), 参数, {}, 环境, 60000);
 }
 
-void 写入群(const QString &名称, const QList<std::pair<QString, QString>> &键值)
-{
-    QSettings ini(平台::设置::文件路径(), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("chat.") + 名称);
-    ini.remove(QString());
-    for (const auto &[key, value] : 键值)
-        ini.setValue(key, value);
-    ini.endGroup();
-    ini.sync();
-    QCOMPARE_EQ(ini.status(), QSettings::NoError);
-}
-
-// A value of a JSON body by its path ("markdown/content", "attachments/0/…").
-QString 字段(const QByteArray &正文, const QString &路径)
-{
-    QJsonValue v = QJsonDocument::fromJson(正文).object();
-    for (const QString &part : 路径.split(u'/'))
-        v = v.isArray() ? v.toArray().at(part.toInt()) : v.toObject().value(part);
-    if (v.isString())
-        return v.toString();
-    return QString::fromUtf8(v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
-                                         : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-}
+using 测试::写入群;
+using 测试::字段;
 
 QStringList 行(const QByteArray &输出)
 {

@@ -37,32 +37,8 @@ namespace {
 
 const QString 默认首行 = QStringLiteral("2026/12/13 早报");
 
-void 写入群(const QString &名称, const QList<std::pair<QString, QString>> &键值)
-{
-    QSettings ini(平台::设置::文件路径(), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("chat.") + 名称);
-    ini.remove(QString());
-    for (const auto &[key, value] : 键值)
-        ini.setValue(key, value);
-    ini.endGroup();
-    ini.sync();
-    QCOMPARE_EQ(ini.status(), QSettings::NoError);
-}
-
-// A value of the JSON body by its path ("markdown/content",
-// "attachments/0/content/body"): a string as it is, anything else as
-// compact JSON.
-QString 字段(const QByteArray &正文, const QString &路径)
-{
-    QJsonValue v = QJsonDocument::fromJson(正文).object();
-    for (const QString &part : 路径.split(u'/'))
-        v = v.isArray() ? v.toArray().at(part.toInt()) : v.toObject().value(part);
-    if (v.isString())
-        return v.toString();
-    if (v.isArray())
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-}
+using 测试::写入群;
+using 测试::字段;
 
 // A real card, as the window library paints it (the card test's golden
 // image).

@@ -7,7 +7,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
+#include <QtTest>
 
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +215,30 @@ std::optional<QString> 失败消息(const std::function<void()> &调用)
         return f.message();
     }
     return std::nullopt;
+}
+
+void 写入群(const QString &名称, const QList<std::pair<QString, QString>> &键值)
+{
+    QSettings ini(平台::设置::文件路径(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("chat.") + 名称);
+    ini.remove(QString());
+    for (const auto &[key, value] : 键值)
+        ini.setValue(key, value);
+    ini.endGroup();
+    ini.sync();
+    QCOMPARE_EQ(ini.status(), QSettings::NoError);
+}
+
+QString 字段(const QByteArray &正文, const QString &路径)
+{
+    QJsonValue v = QJsonDocument::fromJson(正文).object();
+    for (const QString &part : 路径.split(u'/'))
+        v = v.isArray() ? v.toArray().at(part.toInt()) : v.toObject().value(part);
+    if (v.isString())
+        return v.toString();
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
 }
 
 } // namespace 测试

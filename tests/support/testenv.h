@@ -97,6 +97,14 @@ bool 造特殊文件(const QString &路径, const QString &种类);
 // "link", "pipe", "device", "socket", "other", or "" when there is nothing.
 QString 文件种类(const QString &路径);
 
+// Sets the section [chat.<名称>] of 设置.ini to these keys, and to them alone.
+void 写入群(const QString &名称, const QList<std::pair<QString, QString>> &键值);
+
+// A value of a JSON body by its path ("markdown/content",
+// "attachments/0/content/body"): a string as it is, anything else as
+// compact JSON.
+QString 字段(const QByteArray &正文, const QString &路径);
+
 } // namespace 测试
 
 // Like QTEST_MAIN, but isolates the data folder first.

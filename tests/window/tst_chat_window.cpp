@@ -87,20 +87,12 @@ class ChatWindowTest : public QObject
     std::unique_ptr<ChatServerThread> m_chats;
     ChatServer &chats() { return m_chats->server(); }
 
-    void 写入群(const QString &名称, const QList<std::pair<QString, QString>> &键值)
-    {
-        QSettings ini(平台::设置::文件路径(), QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("chat.") + 名称);
-        for (const auto &[key, value] : 键值)
-            ini.setValue(key, value);
-        ini.endGroup();
-    }
     QUrl 加群(const QString &名称, Kind 类, const QList<std::pair<QString, QString>> &更多 = {})
     {
         const QUrl url = chats().addChat(名称, 类, {}, QStringLiteral("42"));
-        写入群(名称, QList<std::pair<QString, QString>>{{QStringLiteral("type"), ChatServer::kindName(类)},
-                                                        {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}}
-                         + 更多);
+        测试::写入群(名称, QList<std::pair<QString, QString>>{{QStringLiteral("type"), ChatServer::kindName(类)},
+                                                              {QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}}
+                               + 更多);
         return url;
     }
 

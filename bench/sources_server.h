@@ -2,14 +2,32 @@
 
 // The local sources server (tools/sourceserver) as a child process of a
 // benchmark: started on a folder, writing the settings that point at it, and
-// told how to answer through its control port.
+// told how to answer through its control port; and the copy of the folder it
+// serves that a benchmark may change.
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QString>
 #include <QTcpSocket>
 #include <QUrl>
+
+// Every file below from, at the same place below to.
+inline void 复制文件夹(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target))
+            qFatal("cannot copy %s", qPrintable(file));
+    }
+}
 
 class 来源服务器进程
 {

@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -41,12 +40,7 @@ double 运行一次(const QString &program)
 // The demo folder with an answer for every city above.
 void 复制演示(const QString &from, const QString &to)
 {
-    for (QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(file, target);
-    }
+    复制文件夹(from, to);
     const QString weather = to + QStringLiteral("/jisuapi/weather/");
     for (const char *code : 编码)
         QFile::copy(weather + QStringLiteral("101210101.json"),

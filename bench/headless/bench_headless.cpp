@@ -15,13 +15,12 @@
 
 #include "child_run.h"
 #include "median.h"
+#include "sources_server.h"
 #include "table_row.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -122,18 +121,6 @@ void 写新闻页(const QString &path, int mb)
     f.write("\n]})");
 }
 
-void 复制文件夹(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target))
-            qFatal("cannot copy %s", qPrintable(file));
-    }
-}
-
 void 替换文件(const QString &from, const QString &to)
 {
     QFile::remove(to);
@@ -168,10 +155,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(data);
     const QString sources = home.path() + QStringLiteral("/sources");
     复制文件夹(QDir(args[4]).absolutePath(), sources);
-    QProcess server;
-    server.start(args[3], {QStringLiteral("--root"), sources, QStringLiteral("--write-settings"), settingsFile});
-    if (!server.waitForReadyRead(10000) || !server.readLine().startsWith("ready"))
-        qFatal("the sources server did not start");
+    来源服务器进程 server(args[3], sources, settingsFile);
     const QSettings settings(settingsFile, QSettings::IniFormat);
 
     程序 report{args[1].toLocal8Bit(), {"--report", "links"}, {}};
@@ -264,7 +248,5 @@ int main(int argc, char *argv[])
                    .arg(runs),
                中位(withPage[i + 1].结果们, &结果::峰值MB) - demoPeak, double(sizes[i]), QStringLiteral("MB"),
                QStringLiteral("the page's own size"), QStringLiteral("≤ 1.5×"));
-    server.kill();
-    server.waitForFinished();
     return 0;
 }

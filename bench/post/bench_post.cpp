@@ -16,13 +16,12 @@
 #include "chat_server.h"
 #include "child_run.h"
 #include "median.h"
+#include "sources_server.h"
 #include "table_row.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -52,18 +51,6 @@ for body in "$6"/*.json; do
 done
 wait
 )sh";
-
-void 复制文件夹(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target))
-            qFatal("cannot copy %s", qPrintable(file));
-    }
-}
 
 struct 程序
 {
@@ -105,10 +92,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(data);
     const QString sources = home.path() + QStringLiteral("/sources");
     复制文件夹(QDir(args[3]).absolutePath(), sources);
-    QProcess server;
-    server.start(args[2], {QStringLiteral("--root"), sources, QStringLiteral("--write-settings"), settingsFile});
-    if (!server.waitForReadyRead(10000) || !server.readLine().startsWith("ready"))
-        qFatal("the sources server did not start");
+    来源服务器进程 server(args[2], sources, settingsFile);
 
     ChatServerThread chatThread(QStringLiteral(MORVANE_TESTCA_DIR));
     if (!chatThread.started())
@@ -208,7 +192,5 @@ int main(int argc, char *argv[])
     表格行(QStringLiteral("`--post` to three chats at once, median of %1").arg(runs), ours, slowest,
            QStringLiteral("ms"), QStringLiteral("`--post` to the slowest chat alone (%1)").arg(slowestName),
            QStringLiteral("≤ 1.2×"));
-    server.kill();
-    server.waitForFinished();
     return 0;
 }

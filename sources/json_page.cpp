@@ -258,6 +258,13 @@ bool 逐项读取(QByteArrayView utf8, const std::function<void(const QJsonValue
     return true;
 }
 
+bool 逐项读取(QStringView 文本, const std::function<void(const QJsonValue &)> &每项)
+{
+    if (!像JSON(文本) && !回调范围(文本))
+        return false;
+    return 逐项读取(QByteArrayView(文本.toUtf8()), 每项);
+}
+
 std::optional<QJsonDocument> 文档(QByteArrayView utf8)
 {
     if (!像JSON(utf8))

@@ -37,6 +37,8 @@ std::optional<QJsonDocument> 回调文档(QStringView 文本);
 // top-level array's elements, or those of the array that is the value of
 // the top-level object's only key (keys as Qt reads them).
 bool 逐项读取(QByteArrayView utf8, const std::function<void(const QJsonValue &)> &每项);
+// The same of a text: made UTF-8 only when it has the shape of one.
+bool 逐项读取(QStringView 文本, const std::function<void(const QJsonValue &)> &每项);
 
 // A string as it stands for (escapes decoded), a number as its text (17,
 // 3.2; 17.0 gives 17); nothing for any other value.

@@ -40,12 +40,14 @@ QString 记录链接(const QJsonValue &url)
     return scheme == u"https" || scheme == u"http" ? text : QString();
 }
 
-// The page read by its structure; nothing when it is not well-formed.
-std::optional<新闻结果> 按结构读取(QByteArrayView utf8)
+// The page (its UTF-8 bytes or its text) read by its structure; nothing
+// when it is not well-formed.
+template<class Page>
+std::optional<新闻结果> 按结构读取(Page 页面)
 {
     新闻结果 r;
     r.按结构 = true;
-    const bool wellFormed = 结构读取::逐项读取(utf8, [&r](const QJsonValue &entry) {
+    const bool wellFormed = 结构读取::逐项读取(页面, [&r](const QJsonValue &entry) {
         if (r.条目.size() == 条数)
             return;
         const QJsonObject record = entry.toObject();
@@ -56,9 +58,10 @@ std::optional<新闻结果> 按结构读取(QByteArrayView utf8)
     return wellFormed ? std::optional(r) : std::nullopt;
 }
 
-bool 良构(QByteArrayView utf8)
+template<class Page>
+bool 良构(Page 页面)
 {
-    return 结构读取::逐项读取(utf8, [](const QJsonValue &) {});
+    return 结构读取::逐项读取(页面, [](const QJsonValue &) {});
 }
 
 新闻结果 按扫描读取(QStringView 页面)
@@ -70,6 +73,26 @@ bool 良构(QByteArrayView utf8)
     for (qsizetype i = 0; i < titles.标题.size(); ++i)
         r.条目.append({titles.标题[i], links.value(i)});
     return r;
+}
+
+// The start of a body that is not well-formed on which both scans give what
+// they give on its whole text (扫描所需文本).
+QString 开头文本(QByteArray &&正文, qsizetype 首段)
+{
+    QByteArray body = std::move(正文);
+    {
+        格式转换::前缀解码 start(body);
+        for (qsizetype want = std::max<qsizetype>(首段, 1); want <= body.size() / 4; want *= 2) {
+            const QString &text = start.解码到(want);
+            if (start.到底())
+                return start.取出文本();
+            // A start that closes as a page of its own would be read by its
+            // structure, the whole page by the scans.
+            if (!标题扫描(text).读到末尾 && !链接扫描(text).读到末尾 && !良构(QStringView(text)))
+                return start.取出文本();
+        }
+    }
+    return 格式转换::字节转字符串(std::move(body));
 }
 } // namespace
 
@@ -129,20 +152,26 @@ QUrl 新闻地址(const QString &主机)
 
 新闻结果 读取新闻(QStringView 页面)
 {
-    if (auto r = 按结构读取(页面.toUtf8()))
+    if (auto r = 按结构读取(页面))
         return *std::move(r);
     return 按扫描读取(页面);
 }
 
 新闻结果 读取新闻(QByteArray &&正文)
 {
-    // Valid UTF-8 is its own text: read by its structure straight from the
-    // bytes, a piece at a time, so a big page is held once.
-    if (正文.isValidUtf8()) {
-        if (auto r = 按结构读取(正文))
+    // Only all of a page says it is well-formed. Valid UTF-8 is its own
+    // text: read by its structure straight from the bytes, a piece at a
+    // time, so a big page is held once; other bytes as the decoder makes
+    // them. A page that is not well-formed is read by the scans on as much
+    // of its text as they need.
+    QByteArray body = std::move(正文);
+    if (body.isValidUtf8()) {
+        if (auto r = 按结构读取(QByteArrayView(body)))
             return *std::move(r);
+    } else if (auto r = 按结构读取(QStringView(格式转换::字节转字符串(body)))) {
+        return *std::move(r);
     }
-    return 读取新闻(扫描所需文本(std::move(正文)));
+    return 按扫描读取(开头文本(std::move(body), 首段长));
 }
 
 QString 扫描所需文本(QByteArray &&正文, qsizetype 首段)
@@ -151,24 +180,12 @@ QString 扫描所需文本(QByteArray &&正文, qsizetype 首段)
     // Only all of a page says it is well-formed. The text of valid UTF-8 is
     // those bytes again; of other bytes, it is what the decoder makes of them.
     if (body.isValidUtf8()) {
-        if (良构(body))
+        if (良构(QByteArrayView(body)))
             return 格式转换::字节转字符串(std::move(body));
-    } else if (QString whole = 格式转换::字节转字符串(body); 良构(whole.toUtf8())) {
+    } else if (QString whole = 格式转换::字节转字符串(body); 良构(QStringView(whole))) {
         return whole;
     }
-    {
-        格式转换::前缀解码 start(body);
-        for (qsizetype want = std::max<qsizetype>(首段, 1); want <= body.size() / 4; want *= 2) {
-            const QString &text = start.解码到(want);
-            if (start.到底())
-                return start.取出文本();
-            // A start that closes as a page of its own would be read by its
-            // structure, the whole page by the scans.
-            if (!标题扫描(text).读到末尾 && !链接扫描(text).读到末尾 && !良构(text.toUtf8()))
-                return start.取出文本();
-        }
-    }
-    return 格式转换::字节转字符串(std::move(body));
+    return 开头文本(std::move(body), 首段);
 }
 
 } // namespace 新闻页

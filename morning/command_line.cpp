@@ -107,7 +107,9 @@ bool 写到(std::FILE *流, const QByteArray &字节)
     };
     if (!m_parser.parse(参数))
         return fail(m_parser.errorText());
-    if (m_parser.isSet(QStringLiteral("help")))
+    m_参数 = 参数;
+    m_全部帮助 = m_parser.isSet(QStringLiteral("help-all"));
+    if (m_全部帮助 || m_parser.isSet(QStringLiteral("help")))
         return 动作::帮助;
     if (m_parser.isSet(QStringLiteral("version")))
         return 动作::版本;
@@ -189,6 +191,8 @@ int 标准输出(const QString &文本)
 
 int 解析器::显示帮助()
 {
+    if (m_全部帮助)
+        m_parser.process(m_参数); // prints and exits
     return 标准输出(m_parser.helpText());
 }
 

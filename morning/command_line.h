@@ -76,7 +76,8 @@ public:
     const QString &错误() const { return m_错误; }
 
     // Print to stdout and return the exit code (0); they need the
-    // application object.
+    // application object. After --help-all, Qt prints the help with its own
+    // options (those of the application object) and ends the program.
     int 显示帮助();
     int 显示版本();
 
@@ -95,6 +96,8 @@ private:
     发送任务 m_发送;
     定时任务 m_定时;
     QString m_错误;
+    QStringList m_参数;      // as last read
+    bool m_全部帮助 = false; // --help-all
 };
 
 // Writes one line to stderr in the locale's code page (a line end is added;

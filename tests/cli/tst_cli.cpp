@@ -279,6 +279,8 @@ private slots:
         const QString help = QStringLiteral("--report <variant>");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << help << none;
         QTest::newRow("-h") << QStringList{"-h"} << 0 << help << none;
+        // not the window: the help, with Qt's own options
+        QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << help << none;
         QTest::newRow("help beside a report") << QStringList{"--report", "plain", "--help"} << 0 << help << none;
         QTest::newRow("--version") << QStringList{"--version"} << 0 << version << none;
         QTest::newRow("-v") << QStringList{"-v"} << 0 << version << none;
